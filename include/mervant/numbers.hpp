@@ -1,0 +1,36 @@
+// Numbers: integer text, the six-byte real, decimal text, rounding and German amounts.
+#pragma once
+
+#include <cstdint>
+
+#include "mervant/real48.hpp"
+#include "mervant/shortstring.hpp"
+
+namespace MERVANT_VISIBLE mervant {
+
+// Integer text.
+ShortString INTSTR(std::int32_t value);
+ShortString FORMINTSTR(std::int32_t value, std::uint16_t width);
+std::int32_t STRINT(const ShortString& text);  // sets LastValError
+ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width);
+
+// 10^0 ... 10^10, exact.
+extern const Real48 PowersOfTen[11];
+
+// Decimal text of reals, in the x87 extended working format.
+struct RealReading {
+  long double value;       // 0 when rejected
+  std::uint16_t position;  // 0 when the whole text was read, else the rejected character
+};
+RealReading TextToReal(const ShortString& text);
+ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals);
+
+Real48 STRDEZ(const ShortString& text);  // sets LastValError; throws Overflow
+ShortString DEZSTR(Real48 value);
+
+// Rounding and formatted decimals.
+Real48 RUNDEN(Real48 value, std::uint8_t decimals);
+ShortString FORMDEZSTR(Real48 value, std::uint8_t width, std::uint8_t decimals);
+ShortString SIMPLEFORMDEZSTR(Real48 value, std::uint8_t width, std::uint8_t decimals);
+
+}  // namespace mervant

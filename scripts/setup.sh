@@ -1,0 +1,41 @@
+# Shared by ./run and ./test: installs the Debian packages the build needs when they are missing,
+# then configures and builds a tree when needed. Source it; do not run it.
+
+MERVANT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Installs the named Debian packages that are not installed yet.
+mervant_need_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "setup: installing ${missing[*]}" >&2
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+}
+
+MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev)
+# clang and its libFuzzer runtime, for the fuzz targets.
+MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# mervant_build DIR [CMAKE OPTION...] -- [TARGET...]: configures DIR once, then builds it.
+mervant_build() {
+  local dir="$1"
+  shift
+  local options=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$MERVANT_ROOT" -B "$dir" -G Ninja "${options[@]}" >&2
+  fi
+  local targets=()
+  local target
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$dir" "${targets[@]}" >&2
+}

@@ -1,0 +1,119 @@
+// The C entry points, the C export table and the 16-bit frame, all expanded from the one export
+// table.
+#include <cstring>
+
+#include "frame/export_table.hpp"
+#include "frame/frame16.hpp"
+#include "frame/signature.hpp"
+
+namespace mervant::exports {
+
+// Each row's figures must be what the routine's signature gives.
+#define MERVANT_CHECK_ROW(ordinal, NAME, bytes, arity, setsLastValError)                        \
+  static_assert(Signature<&mervant::NAME>::kArgumentBytes == (bytes),                           \
+                #NAME ": the argument bytes of the table differ from its parameters");        \
+  static_assert(Signature<&mervant::NAME>::kCArity == (arity),                                  \
+                #NAME ": the C parameter count of the table differs from its parameters");
+MERVANT_EXPORTS(MERVANT_CHECK_ROW)
+#undef MERVANT_CHECK_ROW
+
+}  // namespace mervant::exports
+
+// The C entry points: the exact prototypes of mervant.h, whose declarations the compiler holds
+// these definitions against.
+#define MERVANT_C_PARAM(NAME, i) mervant::exports::Signature<&mervant::NAME>::CParam<i>
+#define MERVANT_C_ENTRY_0(NAME) \
+  (void) { return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME)); }
+#define MERVANT_C_ENTRY_1(NAME)                                                                   \
+  (MERVANT_C_PARAM(NAME, 0) a0) {                                                                 \
+    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0); \
+  }
+#define MERVANT_C_ENTRY_2(NAME)                                                                   \
+  (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1) {                                    \
+    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1); \
+  }
+#define MERVANT_C_ENTRY_3(NAME)                                                                      \
+  (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2) {          \
+    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2); \
+  }
+#define MERVANT_C_ENTRY_4(NAME)                                                                   \
+  (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2,          \
+   MERVANT_C_PARAM(NAME, 3) a3) {                                                                 \
+    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3); \
+  }
+#define MERVANT_C_ENTRY_5(NAME)                                                                   \
+  (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2,          \
+   MERVANT_C_PARAM(NAME, 3) a3, MERVANT_C_PARAM(NAME, 4) a4) {                                    \
+    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3, a4); \
+  }
+#define MERVANT_DEFINE_C_ENTRY(ordinal, NAME, bytes, arity, setsLastValError) \
+  extern "C" mervant::exports::Signature<&mervant::NAME>::CResult NAME MERVANT_C_ENTRY_##arity(NAME)
+MERVANT_EXPORTS(MERVANT_DEFINE_C_ENTRY)
+#undef MERVANT_DEFINE_C_ENTRY
+
+namespace {
+
+#define MERVANT_C_ROW(ordinal, NAME, bytes, arity, setsLastValError)                             \
+  MvExport{ordinal, #NAME, bytes, mervant::exports::Signature<&mervant::NAME>::kStringResult ? 1 : 0, \
+           reinterpret_cast<void (*)(void)>(&NAME)},
+const MvExport kExports[] = {MERVANT_EXPORTS(MERVANT_C_ROW)};
+#undef MERVANT_C_ROW
+
+constexpr std::size_t kExportCount = sizeof kExports / sizeof kExports[0];
+
+#define MERVANT_ORDINAL(ordinal, NAME, bytes, arity, setsLastValError) ordinal,
+constexpr std::uint16_t kOrdinals[] = {MERVANT_EXPORTS(MERVANT_ORDINAL)};
+#undef MERVANT_ORDINAL
+
+// mv_exports promises ordinal order.
+constexpr bool inOrdinalOrder() {
+  for (std::size_t i = 1; i < kExportCount; ++i) {
+    if (kOrdinals[i - 1] >= kOrdinals[i]) return false;
+  }
+  return true;
+}
+static_assert(inOrdinalOrder(), "the export table must list the routines in ordinal order");
+
+using Frame16Call = int (*)(const unsigned char*, const MvHost16&, MvRegisters16&);
+#define MERVANT_FRAME16_ROW(ordinal, NAME, bytes, arity, setsLastValError) \
+  &mervant::exports::Frame16<&mervant::NAME>::call,
+constexpr Frame16Call kFrame16Calls[] = {MERVANT_EXPORTS(MERVANT_FRAME16_ROW)};
+#undef MERVANT_FRAME16_ROW
+
+int indexOf(std::uint16_t ordinal) noexcept {
+  for (std::size_t i = 0; i < kExportCount; ++i) {
+    if (kExports[i].ordinal == ordinal) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+extern "C" const MvExport* mv_exports(size_t* count) {
+  if (count != nullptr) *count = kExportCount;
+  return kExports;
+}
+
+extern "C" const MvExport* mv_export_by_ordinal(uint16_t ordinal) {
+  const int i = indexOf(ordinal);
+  return i < 0 ? nullptr : &kExports[i];
+}
+
+extern "C" const MvExport* mv_export_by_name(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (const MvExport& e : kExports) {
+    if (std::strcmp(e.name, name) == 0) return &e;
+  }
+  return nullptr;
+}
+
+extern "C" int mv_call16(uint16_t ordinal, const unsigned char* stack, const MvHost16* host,
+                         MvRegisters16* registers) {
+  const int i = indexOf(ordinal);
+  if (i < 0 || stack == nullptr || host == nullptr || registers == nullptr) return -1;
+  try {
+    return kFrame16Calls[i](stack, *host, *registers);
+  } catch (const std::exception& failure) {
+    mervant::HandleUncaughtFailure(failure, reinterpret_cast<const void*>(kExports[i].entry));
+  }
+}

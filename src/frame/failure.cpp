@@ -1,0 +1,60 @@
+// The handler for failures that escape a routine at the C interface: the "Anwendungsfehler" box,
+// then the end of the process with exit status 1.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "mervant/frame.hpp"
+
+namespace mervant {
+
+std::string ApplicationErrorText(const char* className, const char* moduleFileName, const void* address,
+                                 const char* message) {
+  const std::size_t messageLength = std::strlen(message);
+  const char* fullStop = (messageLength > 0 && message[messageLength - 1] == '.') ? "" : ".";
+  const int needed = std::snprintf(nullptr, 0, "Exception %s in\nModul %s bei %p.\n%s%s\n", className,
+                                   moduleFileName, address, message, fullStop);
+  std::string text(static_cast<std::size_t>(needed), '\0');
+  std::snprintf(text.data(), text.size() + 1, "Exception %s in\nModul %s bei %p.\n%s%s\n", className,
+                moduleFileName, address, message, fullStop);
+  return text;
+}
+
+namespace {
+
+// The file name of the module that holds `address`: the shared library, or the program it is
+// linked into.
+const char* moduleFileName(const void* address) noexcept {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return "MERVANT";
+  const char* slash = std::strrchr(info.dli_fname, '/');
+  return slash ? slash + 1 : info.dli_fname;
+}
+
+}  // namespace
+
+void HandleUncaughtFailure(const std::exception& failure, const void* address) noexcept {
+  const auto* known = dynamic_cast<const Error*>(&failure);
+  const char* className = known ? known->className() : "Exception";
+  const char* message = failure.what();
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+    const OutOfMemory outOfMemory;
+    className = outOfMemory.className();
+    message = outOfMemory.what();
+  }
+  std::fflush(stdout);
+  try {
+    const std::string text = ApplicationErrorText(className, moduleFileName(address), address, message);
+    std::fprintf(stderr, "Anwendungsfehler\n%s", text.c_str());
+  } catch (...) {
+    std::fprintf(stderr, "Anwendungsfehler\nException %s in\n%s\n", className, message);
+  }
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace mervant

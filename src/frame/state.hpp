@@ -1,0 +1,20 @@
+// The library's window slots: the open wait window and the open progress gauge window, shared by
+// every caller of the process. Window routines hold the slot's lock while they work on it.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "platform/window.hpp"
+
+namespace mervant {
+
+struct WindowSlot {
+  std::mutex lock;
+  std::unique_ptr<platform::Window> window;  // empty: no window open
+};
+
+WindowSlot& WaitWindowSlot() noexcept;
+WindowSlot& GaugeWindowSlot() noexcept;
+
+}  // namespace mervant

@@ -1,0 +1,72 @@
+// Decimal digits written two at a time, for the integer and the decimal texts.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace mervant {
+
+// "00" "01" ... "99".
+inline constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline constexpr std::uint64_t kPowersOfTen64[20] = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+    10000000000000000ull,
+    100000000000000000ull,
+    1000000000000000000ull,
+    10000000000000000000ull};
+
+// Number of decimal digits of value (1 for 0): 1233 / 4096 is just above log10(2), so the bit
+// length gives the count or one less.
+constexpr int CountDigits(std::uint64_t value) noexcept {
+  const int estimate = (std::bit_width(value | 1) * 1233) >> 12;
+  return estimate + ((value | 1) >= kPowersOfTen64[estimate] ? 1 : 0);
+}
+
+// Writes exactly `count` digits of value (leading zeros included) to out[0, count). A 32-bit
+// value keeps to 32-bit arithmetic, which is faster.
+template <typename Unsigned>
+inline void WriteDigits(Unsigned value, unsigned char* out, int count) noexcept {
+  while (count >= 2) {
+    const unsigned pair = static_cast<unsigned>(value % 100) * 2;
+    value /= 100;
+    count -= 2;
+    out[count] = static_cast<unsigned char>(kDigitPairs[pair]);
+    out[count + 1] = static_cast<unsigned char>(kDigitPairs[pair + 1]);
+  }
+  if (count == 1) out[0] = static_cast<unsigned char>('0' + value % 10);
+}
+
+// The decimal text of value ("-" and the digits of its magnitude) at out; returns its length (1-11).
+inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept {
+  std::size_t length = 0;
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    out[length++] = '-';
+    magnitude = 0u - magnitude;
+  }
+  const int count = CountDigits(magnitude);
+  WriteDigits(magnitude, out + length, count);
+  return length + static_cast<std::size_t>(count);
+}
+
+}  // namespace mervant

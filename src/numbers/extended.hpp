@@ -1,0 +1,98 @@
+// The bits of the x87 extended real, and the arithmetic settings of the text conversions.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <fpu_control.h>
+
+namespace mervant {
+
+// An extended real as stored: 64-bit significand with explicit leading bit, then sign and
+// 15-bit exponent biased by 16383.
+struct ExtendedBits {
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+};
+
+inline ExtendedBits BitsOf(long double x) noexcept {
+  unsigned char raw[sizeof(long double)];
+  std::memcpy(raw, &x, sizeof raw);
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, raw, 8);
+  std::memcpy(&bits.signAndExponent, raw + 8, 2);
+  return bits;
+}
+
+inline long double FromBits(std::uint64_t significand, std::uint16_t signAndExponent) noexcept {
+  unsigned char raw[sizeof(long double)] = {};
+  std::memcpy(raw, &significand, 8);
+  std::memcpy(raw + 8, &signAndExponent, 2);
+  long double x;
+  std::memcpy(&x, raw, sizeof x);
+  return x;
+}
+
+inline constexpr int kExtendedBias = 16383;
+
+// Keeps the compiler from moving the computation of x past a read of the status flags.
+inline void Materialize(long double& x) noexcept { __asm__ volatile("" : "+m"(x)); }
+
+// For its lifetime: round to nearest, 64-bit precision, all exceptions masked; afterwards the
+// caller's control word and status flags are as they were. Extended arithmetic runs on the x87
+// unit alone, so its control and status words are all there is to keep. Overflow and invalid
+// operation are cleared first when the caller had them, so that rangeExceeded() sees only ours;
+// the flags are put back only when they differ, which keeps the common cases to a few
+// instructions.
+class WorkingArithmetic {
+ public:
+  WorkingArithmetic() noexcept {
+    _FPU_GETCW(callerControl_);
+    callerStatus_ = StatusWord();
+    if (callerStatus_ & kRangeFlags) __asm__ volatile("fnclex");
+    // Only precision, rounding and the exception masks matter; the reserved bits stay as they are.
+    workingControl_ = static_cast<fpu_control_t>((callerControl_ & ~kControlledBits) | kControl);
+    if (workingControl_ != callerControl_) _FPU_SETCW(workingControl_);
+  }
+  ~WorkingArithmetic() {
+    if (((StatusWord() ^ callerStatus_) & kStatusFlags) != 0) {
+      if ((callerStatus_ & kStatusFlags) == 0) {
+        __asm__ volatile("fnclex");
+      } else {
+        RestoreStatusFlags();
+      }
+    }
+    if (workingControl_ != callerControl_) _FPU_SETCW(callerControl_);
+  }
+  WorkingArithmetic(const WorkingArithmetic&) = delete;
+  WorkingArithmetic& operator=(const WorkingArithmetic&) = delete;
+
+  // Whether a result so far went beyond the working format's range (overflow) or was no number
+  // (invalid operation).
+  bool rangeExceeded() const noexcept { return (StatusWord() & kRangeFlags) != 0; }
+
+ private:
+  static constexpr fpu_control_t kControl = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_IM | _FPU_MASK_DM |
+                                            _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
+  static constexpr fpu_control_t kControlledBits = 0x0F3F;
+  static constexpr std::uint16_t kRangeFlags = 0x0009;     // invalid operation, overflow
+  static constexpr std::uint16_t kStatusFlags = 0x80FF;    // the six flags, stack fault, summary, busy
+
+  static std::uint16_t StatusWord() noexcept {
+    std::uint16_t status;
+    __asm__ volatile("fnstsw %0" : "=m"(status));
+    return status;
+  }
+  // The x87 environment is 28 bytes; its status word sits at byte 4.
+  void RestoreStatusFlags() const noexcept {
+    std::uint16_t environment[14];
+    __asm__ volatile("fnstenv %0" : "=m"(environment));
+    environment[2] = static_cast<std::uint16_t>((environment[2] & ~kStatusFlags) | (callerStatus_ & kStatusFlags));
+    __asm__ volatile("fldenv %0" : : "m"(environment));
+  }
+
+  fpu_control_t callerControl_;
+  fpu_control_t workingControl_;
+  std::uint16_t callerStatus_;
+};
+
+}  // namespace mervant

@@ -1,0 +1,67 @@
+// Padding, alignment and fixed-width fields.
+#include <cstring>
+
+#include "mervant/strings.hpp"
+
+namespace mervant {
+
+// 16-bit count: zero and negative give the empty string, otherwise only its low byte counts.
+ShortString SPACE(std::int16_t count) {
+  if (count <= 0) return ShortString();
+  return FillStr(' ', static_cast<std::uint8_t>(count & 0xFF));
+}
+
+ShortString STROF(char ch, std::uint8_t count) { return FillStr(static_cast<unsigned char>(ch), count); }
+
+// Exactly width characters: cut on the right or filled with blanks on the right.
+ShortString F(const ShortString& text, std::uint8_t width) {
+  ShortString result;
+  const std::size_t kept = text.length() < width ? text.length() : width;
+  std::memcpy(result.chars(), text.chars(), kept);
+  std::memset(result.chars() + kept, ' ', width - kept);
+  result.setLength(width);
+  return result;
+}
+
+ShortString LEFT(const ShortString& text, std::uint8_t width) { return F(SPDEL(text), width); }
+
+// Trailing blanks removed, then the last width characters, filled with blanks on the left.
+// A width above 255 is taken as 255: no text can be longer, so the text right-aligned in 255
+// characters is the widest field there is (filling towards a larger width could never finish).
+ShortString RIGHT(const ShortString& text, std::int16_t width) {
+  if (width < 1) return ShortString();
+  const std::size_t field = width > 255 ? 255 : static_cast<std::size_t>(width);
+  std::size_t n = text.length();
+  while (n > 0 && text.at(n) == ' ') --n;
+  const std::size_t kept = n < field ? n : field;
+  ShortString result;
+  std::memset(result.chars(), ' ', field - kept);
+  std::memcpy(result.chars() + field - kept, text.chars() + n - kept, kept);
+  result.setLength(field);
+  return result;
+}
+
+// Zeros in front until the text is width long; never cuts.
+ShortString RIGHTNULL(const ShortString& text, std::uint8_t width) {
+  if (text.length() >= width) return text;
+  const std::size_t zeros = width - text.length();
+  ShortString result;
+  std::memset(result.chars(), '0', zeros);
+  std::memcpy(result.chars() + zeros, text.chars(), text.length());
+  result.setLength(width);
+  return result;
+}
+
+// A shorter text gets half the missing width (rounded down) as leading blanks and nothing
+// behind; a text at least width long is cut to width.
+ShortString CENTBLEN(const ShortString& text, std::uint8_t width) {
+  if (text.length() >= width) return ShortString::fromChars(text.chars(), width);
+  const std::size_t blanks = (width - text.length()) / 2u;
+  ShortString result;
+  std::memset(result.chars(), ' ', blanks);
+  std::memcpy(result.chars() + blanks, text.chars(), text.length());
+  result.setLength(blanks + text.length());
+  return result;
+}
+
+}  // namespace mervant

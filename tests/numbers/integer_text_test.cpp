@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "mervant/mervant.hpp"
+
+namespace mervant {
+namespace {
+
+TEST(IntegerTextTest, IntstrWritesPlainDecimalText) {
+  const struct {
+    std::int32_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},           {7, "7"},
+      {-7, "-7"},         {10, "10"},
+      {99, "99"},         {100, "100"},
+      {-100, "-100"},     {123456789, "123456789"},
+      {1000000000, "1000000000"},
+      {2147483647, "2147483647"},
+      {-2147483647, "-2147483647"},
+      {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(INTSTR(c.value).view(), c.text) << c.value;
+}
+
+TEST(IntegerTextTest, IntstrAgreesWithToCharsOnRandomValues) {
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max());
+  for (int i = 0; i < 100000; ++i) {
+    // Spread over every digit count, not only ten-digit values.
+    const std::int32_t value = any(random) >> (i % 31);
+    char expected[16];
+    const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+    ASSERT_EQ(INTSTR(value).view(), std::string_view(expected, static_cast<std::size_t>(end - expected)));
+  }
+}
+
+TEST(IntegerTextTest, FormintstrPutsZerosInFrontOfTheWholeText) {
+  const struct {
+    std::int32_t value;
+    std::uint16_t width;
+    const char* text;
+  } cases[] = {
+      {7, 2, "07"},     {0, 2, "00"},     {123, 2, "123"}, {5, 0, "5"},
+      {-5, 3, "0-5"},   {-15, 2, "-15"},  {42, 6, "000042"},
+      {std::numeric_limits<std::int32_t>::min(), 12, "0-2147483648"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FORMINTSTR(c.value, c.width).view(), c.text) << c.value << " " << c.width;
+}
+
+TEST(IntegerTextTest, FormintstrFillsAtMostTo255Characters) {
+  for (const std::uint16_t width : {255, 256, 1000, 65535}) {
+    const ShortString text = FORMINTSTR(-12, width);
+    EXPECT_EQ(text.view(), std::string(252, '0') + "-12") << width;
+  }
+}
+
+TEST(IntegerTextTest, RightintstrFitsTheTextIntoExactlyTheWidth) {
+  const struct {
+    std::int32_t value;
+    std::uint8_t width;
+    const char* text;
+  } cases[] = {
+      {7, 2, " 7"},  {123, 2, "23"}, {-5, 3, " -5"}, {5, 0, ""},
+      {-15, 2, "15"}, {0, 1, "0"},   {24, 2, "24"},  {-2147483647 - 1, 11, "-2147483648"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RIGHTINTSTR(c.value, c.width).view(), c.text) << c.value << " " << +c.width;
+}
+
+TEST(IntegerTextTest, RightintstrIsRightOfThePaddedText) {
+  for (const std::int32_t value : {0, 5, -5, 1234, -98765, 2147483647, -2147483647 - 1}) {
+    for (int width = 0; width <= 255; ++width) {
+      const ShortString text = INTSTR(value);
+      const std::string padded =
+          std::string(width > text.length() ? static_cast<std::size_t>(width - text.length()) : 0, ' ') + text.str();
+      ASSERT_EQ(RIGHTINTSTR(value, static_cast<std::uint8_t>(width)), RIGHT(ShortString(padded), static_cast<std::int16_t>(width)))
+          << value << " " << width;
+    }
+  }
+}
+
+struct StrintCase {
+  const char* text;
+  std::int32_t value;
+  std::uint16_t position;
+};
+
+void ExpectStrint(const StrintCase& c) {
+  SetLastValError(999);
+  EXPECT_EQ(STRINT(ShortString(c.text)), c.value) << "'" << c.text << "'";
+  EXPECT_EQ(LastValError(), c.position) << "'" << c.text << "'";
+}
+
+TEST(StrintTest, ReadsWholeNumberTexts) {
+  const StrintCase cases[] = {
+      {"123", 123, 0},        {"  42", 42, 0},        {"+7", 7, 0},
+      {"-0", 0, 0},           {"-12", -12, 0},        {"00000000000000123", 123, 0},
+      {"2147483647", 2147483647, 0},                  {"-2147483648", -2147483647 - 1, 0},
+      {"0000002147483647", 2147483647, 0},            {"268435455", 268435455, 0},
+  };
+  for (const auto& c : cases) ExpectStrint(c);
+}
+
+TEST(StrintTest, ReadsHexadecimalPatterns) {
+  const StrintCase cases[] = {
+      {"$1F", 31, 0},        {"$ff", 255, 0},          {"$FFFFFFFF", -1, 0},
+      {"$80000000", -2147483647 - 1, 0},               {"-$10", -16, 0},
+      {"-$80000000", -2147483647 - 1, 0},              {"+$aB", 171, 0},
+      {"  $0000000000FF", 255, 0},                     {"$7fffffff", 2147483647, 0},
+      {"$1G", 1, 3},         {"$", 0, 2},              {"-$", 0, 3},
+      {"$100000000", 268435456, 10},                   {"$ 1", 0, 2},
+  };
+  for (const auto& c : cases) ExpectStrint(c);
+}
+
+TEST(StrintTest, GivesTheNumberInFrontOfTheRejectedCharacter) {
+  const StrintCase cases[] = {
+      {"42 ", 42, 3},  {"12abc", 12, 3}, {"1.5", 1, 2}, {"1e3", 1, 2},
+      {"-7x", -7, 3},  {"7-", 7, 2},     {"5\t", 5, 2}, {"3 4", 3, 2},
+  };
+  for (const auto& c : cases) ExpectStrint(c);
+}
+
+TEST(StrintTest, GivesZeroWhenNoNumberStartsTheText) {
+  const StrintCase cases[] = {
+      {"abc", 0, 1}, {"", 0, 1},   {"   ", 0, 4}, {"-", 0, 2},  {"+", 0, 2},
+      {"- 7", 0, 2}, {"\t5", 0, 1}, {"--5", 0, 2}, {"x12", 0, 1}, {"  +", 0, 4},
+  };
+  for (const auto& c : cases) ExpectStrint(c);
+}
+
+TEST(StrintTest, AppliesTheRangeRules) {
+  const StrintCase cases[] = {
+      // Only the final range check fails: the text is read again and rejected again.
+      {"2147483648", 0, 11},
+      {"-2147483649", 0, 12},
+      {"2684354559", 0, 11},
+      {"  2147483648", 0, 13},
+      // The digit after a value of 2^28 or more is rejected.
+      {"3000000000", 300000000, 10},
+      {"99999999999", 999999999, 10},
+      {"4294967296", 429496729, 10},
+      {"2684354560", 268435456, 10},
+      {"-3000000000", -300000000, 11},
+      {"2684354559x", 0, 11},
+  };
+  for (const auto& c : cases) ExpectStrint(c);
+}
+
+TEST(StrintTest, ReadsBackEveryIntstrText) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const std::int32_t value = static_cast<std::int32_t>(random()) >> (i % 31);
+    ASSERT_EQ(STRINT(INTSTR(value)), value);
+    ASSERT_EQ(LastValError(), 0);
+  }
+}
+
+TEST(StrintTest, RejectionPositionStaysWithinALongText) {
+  const std::string digits(255, '1');
+  ExpectStrint({digits.c_str(), 1111111111, 11});
+  const std::string blanks = std::string(254, ' ') + "9";
+  ExpectStrint({blanks.c_str(), 9, 0});
+}
+
+TEST(StrintTest, EachThreadSeesItsOwnRejectionPosition) {
+  auto run = [](const char* text, std::int32_t value, std::uint16_t position, bool* ok) {
+    *ok = true;
+    for (int i = 0; i < 20000; ++i) {
+      if (STRINT(ShortString(text)) != value || LastValError() != position) *ok = false;
+    }
+  };
+  bool firstOk = false, secondOk = false;
+  std::thread first(run, "12abc", 12, 3, &firstOk);
+  std::thread second(run, "  -4.", -4, 5, &secondOk);
+  first.join();
+  second.join();
+  EXPECT_TRUE(firstOk);
+  EXPECT_TRUE(secondOk);
+}
+
+}  // namespace
+}  // namespace mervant

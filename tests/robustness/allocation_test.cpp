@@ -1,0 +1,271 @@
+// Counts the heap allocations made by each text, number and date routine: only the routines that
+// store a text on the library's heap may allocate.
+//
+// The counter sees every allocation of the program: in a plain build it replaces malloc, calloc,
+// realloc, free and the global operator new/delete; under a sanitizer, whose allocator must stay in
+// charge, it listens through the sanitizer's allocation hooks instead.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <type_traits>
+
+#include "mervant/mervant.hpp"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MERVANT_COUNT_THROUGH_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MERVANT_COUNT_THROUGH_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// Only the thread under test counts, and only while a call is measured.
+thread_local bool counting = false;
+thread_local std::size_t allocations = 0;
+
+void noteAllocation() noexcept {
+  if (counting) ++allocations;
+}
+
+}  // namespace
+
+#if defined(MERVANT_COUNT_THROUGH_SANITIZER)
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+void onAllocation(const volatile void*, std::size_t) { noteAllocation(); }
+void onRelease(const volatile void*) {}
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+}  // namespace
+
+#else
+
+// glibc's own entry points: every replacement below forwards to them, so memory from any of them
+// can be released through any other.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc(void* pointer, std::size_t size);
+extern "C" void __libc_free(void* pointer);
+
+extern "C" void* malloc(std::size_t size) {
+  noteAllocation();
+  return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+  noteAllocation();
+  return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* pointer, std::size_t size) {
+  noteAllocation();
+  return __libc_realloc(pointer, size);
+}
+extern "C" void free(void* pointer) { __libc_free(pointer); }
+
+namespace {
+void* allocateOrThrow(std::size_t size) {
+  noteAllocation();
+  void* p = __libc_malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* allocateOrNull(std::size_t size) noexcept {
+  noteAllocation();
+  return __libc_malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocateOrThrow(size); }
+void* operator new[](std::size_t size) { return allocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete[](void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+
+#endif
+
+namespace mervant {
+namespace {
+
+// Keeps every result alive, so that no call can be dropped as unused.
+volatile unsigned sink;
+void keep(const ShortString& s) { sink = sink + s.length(); }
+void keep(const Real48& r) { sink = sink + r.bytes()[0]; }
+void keep(const void* p) { sink = sink + (p != nullptr); }
+template <typename Number>
+  requires std::is_arithmetic_v<Number>
+void keep(Number v) {
+  sink = sink + (v != 0);
+}
+
+template <typename Call>
+std::size_t AllocationsDuring(Call call) {
+  allocations = 0;
+  counting = true;
+  call();
+  counting = false;
+  return allocations;
+}
+
+const ShortString kEmpty;
+const ShortString kTypical("  M\xFCller-L\xFC" "denscheidt, Stra\xDF" "e 12\t ");
+const ShortString kQuoted("select 'a b' from \"x y\" where 'unclosed");
+const ShortString kBlanks(std::string(255, ' '));
+const ShortString kSharpS(std::string(255, '\xDF'));
+const ShortString kQuotes(std::string(255, '\''));
+const ShortString kDigits(std::string(254, '0') + "7");
+const ShortString kNines(std::string(255, '9'));
+const std::string kLongZeroTerminated(300, 'x');
+
+struct TextCase {
+  const char* name;
+  void (*call)(const ShortString&);
+};
+
+// Every routine that takes a text, each called on every text of kTexts.
+const TextCase kTextRoutines[] = {
+    {"RSTRIP", [](const ShortString& t) { ShortString s = t; keep(RSTRIP(StringVar(s))); }},
+    {"RSTRIP capacity 10", [](const ShortString& t) { ShortString s = t; s.setLength(t.length() > 10 ? 10 : t.length()); keep(RSTRIP(StringVar(s, 10))); }},
+    {"STRIP", [](const ShortString& t) { ShortString s = t; keep(STRIP(StringVar(s))); }},
+    {"NOSPACE", [](const ShortString& t) { ShortString s = t; keep(NOSPACE(StringVar(s))); }},
+    {"SPDEL", [](const ShortString& t) { keep(SPDEL(t)); }},
+    {"DELSPACE", [](const ShortString& t) { keep(DELSPACE(t)); }},
+    {"TrimTrailingBlanks", [](const ShortString& t) { ShortString s = t; TrimTrailingBlanks(s); keep(s); }},
+    {"UPSTR", [](const ShortString& t) { keep(UPSTR(t)); }},
+    {"DOWNSTR", [](const ShortString& t) { keep(DOWNSTR(t)); }},
+    {"LOWSERCASE", [](const ShortString& t) { keep(LOWSERCASE(t)); }},
+    {"UPGANS", [](const ShortString& t) { keep(UPGANS(t)); }},
+    {"EXGANS", [](const ShortString& t) { keep(EXGANS(t)); }},
+    {"F", [](const ShortString& t) { keep(F(t, 255)); keep(F(t, 3)); }},
+    {"LEFT", [](const ShortString& t) { keep(LEFT(t, 255)); keep(LEFT(t, 3)); }},
+    {"RIGHT", [](const ShortString& t) { keep(RIGHT(t, 255)); keep(RIGHT(t, 3)); keep(RIGHT(t, -1)); }},
+    {"RIGHTNULL", [](const ShortString& t) { keep(RIGHTNULL(t, 255)); keep(RIGHTNULL(t, 3)); }},
+    {"CENTBLEN", [](const ShortString& t) { keep(CENTBLEN(t, 255)); keep(CENTBLEN(t, 3)); }},
+    {"BACKPOS", [](const ShortString& t) { keep(BACKPOS(' ', t)); keep(BACKPOS('#', t)); }},
+    {"CPOS", [](const ShortString& t) { keep(CPOS(ShortString("e 1"), t)); keep(CPOS(t, t)); keep(CPOS(ShortString("#"), t)); }},
+    {"STRING_ANSI2OEM", [](const ShortString& t) { keep(STRING_ANSI2OEM(true, t)); keep(STRING_ANSI2OEM(false, t)); }},
+    {"STRING_OEM2ANSI", [](const ShortString& t) { keep(STRING_OEM2ANSI(true, t)); keep(STRING_OEM2ANSI(false, t)); }},
+    {"DEFEXT", [](const ShortString& t) { keep(DEFEXT(t, ShortString(".TXT"))); keep(DEFEXT(t, t)); }},
+    {"GETSTR", [](const ShortString&) { keep(GETSTR(nullptr)); }},
+    {"STRINT", [](const ShortString& t) { keep(STRINT(t)); }},
+    {"TextToReal", [](const ShortString& t) { keep(TextToReal(t).value); }},
+    {"STRDEZ", [](const ShortString& t) { keep(STRDEZ(t)); }},
+    {"ParseDateText", [](const ShortString& t) { std::uint16_t d, m, y; keep(ParseDateText(t, d, m, y)); }},
+    {"STRDATE", [](const ShortString& t) { keep(STRDATE(t)); }},
+};
+
+const ShortString* const kTexts[] = {&kEmpty, &kTypical, &kQuoted, &kBlanks, &kSharpS, &kQuotes, &kDigits};
+
+TEST(AllocationTest, TextRoutinesAllocateNothing) {
+  for (const TextCase& routine : kTextRoutines) {
+    for (const ShortString* text : kTexts) {
+      EXPECT_EQ(AllocationsDuring([&] { routine.call(*text); }), 0u)
+          << routine.name << " on a text of " << +text->length() << " characters starting with '"
+          << text->view().substr(0, 12) << "'";
+    }
+  }
+}
+
+const Real48 kTenth(std::array<std::uint8_t, 6>{0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C});
+const Real48 kLargest(std::array<std::uint8_t, 6>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+const Real48 kLargestNegative(std::array<std::uint8_t, 6>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+const Real48 kSmallest(std::array<std::uint8_t, 6>{0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
+const Real48 kAmount(std::array<std::uint8_t, 6>{0x9F, 0x00, 0x00, 0x00, 0xA0, 0x92});  // about -1.2e9
+
+struct Call {
+  const char* name;
+  void (*call)();
+};
+
+// The routines that take no text, each with its typical and its extreme arguments; and the texts
+// that only one routine reads.
+const Call kOtherCalls[] = {
+    {"SPACE", [] { keep(SPACE(12)); keep(SPACE(32767)); keep(SPACE(-32768)); }},
+    {"STROF", [] { keep(STROF('*', 3)); keep(STROF('\xDF', 255)); }},
+    {"BOOLSTR", [] { keep(BOOLSTR(true)); keep(BOOLSTR(false)); }},
+    {"HEX", [] { keep(HEX(255)); keep(HEX(-1)); }},
+    {"MIN", [] { keep(MIN(-1, 1)); }},
+    {"ZEROSTRTOSTR", [] { keep(ZEROSTRTOSTR("C:\\DIR\\FILE.TXT")); keep(ZEROSTRTOSTR(kLongZeroTerminated.c_str())); }},
+    {"REMSTR of null", [] { StringRef ref = nullptr; keep(REMSTR(&ref)); }},
+    {"INTSTR", [] { keep(INTSTR(12345)); keep(INTSTR(-2147483647 - 1)); }},
+    {"FORMINTSTR", [] { keep(FORMINTSTR(7, 2)); keep(FORMINTSTR(-5, 255)); keep(FORMINTSTR(-5, 65535)); }},
+    {"RIGHTINTSTR", [] { keep(RIGHTINTSTR(7, 2)); keep(RIGHTINTSTR(-2147483647 - 1, 255)); }},
+    {"STRINT", [] {
+       keep(STRINT(ShortString("$FFFFFFFF")));
+       keep(STRINT(ShortString("2147483648")));
+       keep(STRINT(kNines));
+     }},
+    {"STRDEZ", [] { keep(STRDEZ(ShortString("-2.5E+1"))); keep(STRDEZ(ShortString("1e-45"))); keep(STRDEZ(ShortString("1E$10"))); }},
+    {"DEZSTR", [] { keep(DEZSTR(kTenth)); keep(DEZSTR(kLargest)); keep(DEZSTR(kSmallest)); keep(DEZSTR(kLargestNegative)); }},
+    {"RealToText", [] { keep(RealToText(kLargest.toLongDouble(), 255, 18)); keep(RealToText(-0.001L, 0, 2)); }},
+    {"RUNDEN", [] { keep(RUNDEN(kTenth, 10)); keep(RUNDEN(kLargest, 0)); keep(RUNDEN(kAmount, 2)); }},
+    {"FORMDEZSTR", [] {
+       keep(FORMDEZSTR(kAmount, 16, 1));
+       keep(FORMDEZSTR(kAmount, 255, 10));
+       keep(FORMDEZSTR(kLargestNegative, 255, 10));
+       keep(FORMDEZSTR(kSmallest, 3, 10));
+     }},
+    {"SIMPLEFORMDEZSTR", [] { keep(SIMPLEFORMDEZSTR(kAmount, 255, 10)); keep(SIMPLEFORMDEZSTR(kLargestNegative, 255, 10)); }},
+    {"DATEPACK", [] { keep(DATEPACK(24, 12, 96)); keep(DATEPACK(-32768, 14, -32768)); }},
+    {"SPLITDATE", [] {
+       std::uint16_t d, m, y;
+       SPLITDATE(3220, &d, &m, &y);
+       SPLITDATE(-32768, &d, &m, &y);
+       keep(d + m + y);
+     }},
+    {"SDATESTR", [] { keep(SDATESTR(3220)); keep(SDATESTR(-32767)); keep(SDATESTR(-32768)); }},
+    {"DATESTR", [] { keep(DATESTR(3220)); keep(DATESTR(-32767)); keep(DATESTR(-32768)); }},
+    {"TIMESTR", [] { keep(TIMESTR(49500)); keep(TIMESTR(-2147483647 - 1)); }},
+    {"STRDATE", [] { keep(STRDATE(ShortString("0"))); keep(STRDATE(ShortString("-7"))); keep(STRDATE(ShortString("24.12.1996"))); }},
+    {"GETSYSZEIT", [] { std::int32_t date, seconds; GETSYSZEIT(&date, &seconds); keep(date + seconds); }},
+    {"calendar conversions", [] {
+       keep(ToYearMonthDay(3220).ok());
+       keep(ToSysDays(-32143).time_since_epoch().count());
+       keep(FromYearMonthDay(std::chrono::year(1996) / 12 / 24));
+       keep(FromSysDays(std::chrono::sys_days(std::chrono::days(0))));
+     }},
+};
+
+TEST(AllocationTest, NumberDateAndOtherTextRoutinesAllocateNothing) {
+  // The C library loads the time zone on its first local-time reading, once for the process: that
+  // is not the routine's allocation, so the clock is read once before counting.
+  std::int32_t date, seconds;
+  GETSYSZEIT(&date, &seconds);
+  for (const Call& c : kOtherCalls) EXPECT_EQ(AllocationsDuring(c.call), 0u) << c.name;
+}
+
+TEST(AllocationTest, StoredTextsAreReadAndReleasedWithoutAllocating) {
+  StringRef ref = STORESTR(kSharpS);
+  EXPECT_EQ(AllocationsDuring([&] { keep(GETSTR(ref)); }), 0u) << "GETSTR";
+  EXPECT_EQ(AllocationsDuring([&] { keep(REMSTR(&ref)); }), 0u) << "REMSTR";
+}
+
+// Without this the zeros above could come from a counter that sees nothing.
+TEST(AllocationTest, TheCounterSeesEveryKindOfAllocation) {
+  static void* volatile escape;
+  EXPECT_EQ(AllocationsDuring([] { escape = std::malloc(16); }), 1u) << "malloc";
+  EXPECT_EQ(AllocationsDuring([] { escape = std::realloc(escape, 4096); }), 1u) << "realloc";
+  std::free(escape);
+  EXPECT_EQ(AllocationsDuring([] { escape = std::calloc(4, 4); }), 1u) << "calloc";
+  std::free(escape);
+  EXPECT_EQ(AllocationsDuring([] { escape = new int[4]; }), 1u) << "new[]";
+  delete[] static_cast<int*>(escape);
+  EXPECT_EQ(AllocationsDuring([] { escape = new std::string(100, 'x'); }), 2u) << "new and std::string";
+  delete static_cast<std::string*>(escape);
+  StringRef ref = nullptr;
+  EXPECT_GE(AllocationsDuring([&] { ref = STORESTR(kTypical); }), 1u) << "STORESTR";
+  EXPECT_GE(AllocationsDuring([&] { CHANGESTR(&ref, kSharpS); }), 1u) << "CHANGESTR";
+  REMSTR(&ref);
+}
+
+}  // namespace
+}  // namespace mervant

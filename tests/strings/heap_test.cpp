@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "mervant/mervant.h"
+#include "mervant/mervant.hpp"
+#include "strings/heap.hpp"
+#include "support/host16.hpp"
+
+namespace mervant {
+namespace {
+
+std::string blockBytes(StringRef ref) { return std::string(reinterpret_cast<const char*>(ref), ref[0] + 1u); }
+
+TEST(HeapStrings, EmptyTextIsTheNullReference) {
+  const std::size_t before = heap::bytesInUse();
+  EXPECT_EQ(STORESTR(ShortString()), nullptr);
+  EXPECT_EQ(GETSTR(nullptr), ShortString());
+  StringRef ref = nullptr;
+  EXPECT_EQ(REMSTR(&ref), nullptr);
+  EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(heap::bytesInUse(), before);
+}
+
+TEST(HeapStrings, BlocksAreExactlyLengthPlusOneBytesInShortStringLayout) {
+  const std::size_t before = heap::bytesInUse();
+  StringRef one = STORESTR("x");
+  EXPECT_EQ(blockBytes(one), std::string("\x01x"));
+  EXPECT_EQ(heap::bytesInUse(), before + 2);
+  StringRef full = STORESTR(ShortString(std::string(255, 'q')));
+  EXPECT_EQ(heap::bytesInUse(), before + 2 + 256);
+  EXPECT_EQ(GETSTR(full).length(), 255);
+  REMSTR(&one);
+  REMSTR(&full);
+  EXPECT_EQ(heap::bytesInUse(), before);
+}
+
+TEST(HeapStrings, StoringAndReleasingEveryLengthGivesEveryByteBack) {
+  const std::size_t before = heap::bytesInUse();
+  StringRef refs[256] = {};
+  for (int n = 1; n <= 255; ++n) {
+    std::string text(static_cast<std::size_t>(n), '\0');
+    for (int i = 0; i < n; ++i) text[static_cast<std::size_t>(i)] = static_cast<char>((i * 7 + n) & 0xFF);
+    refs[n] = STORESTR(ShortString(text));
+    ASSERT_EQ(GETSTR(refs[n]).str(), text) << n;
+  }
+  for (int n = 1; n <= 255; ++n) {
+    EXPECT_EQ(REMSTR(&refs[n]), nullptr);
+    EXPECT_EQ(refs[n], nullptr);
+  }
+  EXPECT_EQ(heap::bytesInUse(), before);
+}
+
+TEST(HeapStrings, ChangestrReplacesAndReleases) {
+  const std::size_t before = heap::bytesInUse();
+  StringRef ref = nullptr;
+  EXPECT_EQ(CHANGESTR(&ref, "first"), ref);
+  EXPECT_EQ(GETSTR(ref).str(), "first");
+  CHANGESTR(&ref, "second text");
+  EXPECT_EQ(GETSTR(ref).str(), "second text");
+  EXPECT_EQ(CHANGESTR(&ref, ShortString()), nullptr);
+  EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(heap::bytesInUse(), before);
+}
+
+TEST(HeapStrings, ChangestrOfTheBlocksOwnTextStoresItAgain) {
+  MvStringRef ref = ::STORESTR(reinterpret_cast<const unsigned char*>("\x05hello"));
+  ::CHANGESTR(&ref, ref);  // the text read straight from the block being replaced
+  unsigned char result[256];
+  ::GETSTR(result, ref);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(result), 6), "\x05hello");
+  ::REMSTR(&ref);
+}
+
+using HeapStringsDeathTest = ::testing::Test;
+
+TEST(HeapStringsDeathTest, ForeignAndReleasedReferencesEndWithTheInvalidPointerError) {
+  unsigned char foreign[4] = {3, 'a', 'b', 'c'};
+  StringRef ref = foreign;
+  EXPECT_THROW(REMSTR(&ref), InvalidPointer);
+  EXPECT_EQ(ref, foreign) << "a refused reference is left as it was";
+  EXPECT_THROW(GETSTR(foreign), InvalidPointer);
+  EXPECT_THROW(CHANGESTR(&ref, "x"), InvalidPointer);
+
+  StringRef released = STORESTR("gone");
+  StringRef copy = released;
+  REMSTR(&released);
+  EXPECT_THROW(REMSTR(&copy), InvalidPointer);
+
+  MvStringRef viaC = foreign;
+  EXPECT_EXIT(::REMSTR(&viaC), ::testing::ExitedWithCode(1), "Exception EInvalidPointer in\nModul ");
+}
+
+// The 16-bit frame: blocks come from the host's global memory and travel as far addresses.
+TEST(HeapStrings, SixteenBitHostsGetBlocksInTheirGlobalMemory) {
+  testing::Host16 host;
+  MvRegisters16 registers{};
+
+  const std::uint32_t text = host.placeText("Kunde");
+  host.push32(text);
+  ASSERT_EQ(mv_call16(44, host.stack(), host.api(), &registers), 4);
+  const std::uint32_t block = (static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax;
+  EXPECT_EQ(block >> 16, testing::Host16::kGlobalSegment);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(host.at(block)), 6), "\x05Kunde");
+
+  // GETSTR(ref) into the host's result buffer.
+  const std::uint32_t result = host.reserve(256);
+  host.clearStack();
+  host.push32(result);
+  host.push32(block);
+  ASSERT_EQ(mv_call16(47, host.stack(), host.api(), &registers), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(host.at(result)), 6), "\x05Kunde");
+
+  // CHANGESTR(var, text) then REMSTR(var): the host's variable holds the far address.
+  const std::uint32_t variable = host.place(&block, 4);
+  const std::uint32_t other = host.placeText("Lieferant");
+  host.clearStack();
+  host.push32(variable);
+  host.push32(other);
+  ASSERT_EQ(mv_call16(46, host.stack(), host.api(), &registers), 8);
+  std::uint32_t changed;
+  std::memcpy(&changed, host.at(variable), 4);
+  EXPECT_EQ(changed, (static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax);
+  EXPECT_EQ(host.liveGlobals().count(block), 0u) << "the old block went back to the host";
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(host.at(changed)), 10), "\x09Lieferant");
+
+  host.clearStack();
+  host.push32(variable);
+  ASSERT_EQ(mv_call16(45, host.stack(), host.api(), &registers), 4);
+  std::uint32_t cleared;
+  std::memcpy(&cleared, host.at(variable), 4);
+  EXPECT_EQ(cleared, 0u);
+  EXPECT_EQ(registers.ax | registers.dx, 0);
+  EXPECT_TRUE(host.liveGlobals().empty());
+}
+
+TEST(HeapStringsDeathTest, SixteenBitHostOutOfGlobalMemoryEndsWithTheOutOfMemoryError) {
+  testing::Host16 host;
+  MvRegisters16 registers{};
+  host.exhaustGlobalMemory();
+  host.push32(host.placeText("x"));
+  EXPECT_EXIT(mv_call16(44, host.stack(), host.api(), &registers), ::testing::ExitedWithCode(1),
+              "Exception EOutOfMemory in");
+}
+
+TEST(HeapStringsDeathTest, SixteenBitForeignReferenceIsNeverRead) {
+  testing::Host16 host;
+  MvRegisters16 registers{};
+  const std::uint32_t notABlock = host.placeText("abc");
+  const std::uint32_t variable = host.place(&notABlock, 4);
+  host.push32(variable);
+  EXPECT_EXIT(mv_call16(45, host.stack(), host.api(), &registers), ::testing::ExitedWithCode(1),
+              "Exception EInvalidPointer in");
+}
+
+}  // namespace
+}  // namespace mervant

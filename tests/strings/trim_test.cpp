@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "mervant/mervant.hpp"
+#include "random_texts.hpp"
+
+namespace mervant {
+namespace {
+
+// The routines as written: repeated deletion with the primitives, on a string of capacity 255.
+namespace reference {
+
+void DeleteLeadingBlanks(ShortString& s) {
+  while (!s.empty() && s.at(1) == ' ') DeleteChars(s, 1, 1);
+}
+
+void DeleteTrailingBlanks(ShortString& s) {
+  while (!s.empty() && s.at(s.length()) == ' ') DeleteChars(s, s.length(), 1);
+}
+
+void DeleteEvery(unsigned char c, ShortString& s) {
+  for (std::uint8_t p; (p = FindStr(CharStr(c), s)) != 0;) DeleteChars(s, p, 1);
+}
+
+ShortString Rstrip(ShortString s) {
+  int j = s.length();
+  while (j > 0 && isWhiteSpace(s.at(j))) --j;
+  return SubStr(s, 1, static_cast<std::int16_t>(j));
+}
+
+ShortString Delspace(ShortString s) {
+  DeleteLeadingBlanks(s);
+  DeleteTrailingBlanks(s);
+  DeleteEvery('\t', s);
+  return s;
+}
+
+ShortString Strip(ShortString s) {
+  int i = 1;
+  while (i < s.length() && isWhiteSpace(s.at(i))) ++i;
+  int j = s.length();
+  while (j > 0 && isWhiteSpace(s.at(j))) --j;
+  s = SubStr(s, static_cast<std::int16_t>(i), static_cast<std::int16_t>(j - i + 1));
+  DeleteEvery(' ', s);
+  return s;
+}
+
+ShortString Nospace(ShortString s) {
+  int i = 1;
+  while (i <= s.length()) {
+    const unsigned char c = s.at(i);
+    if (c == ' ') {
+      DeleteChars(s, static_cast<std::int16_t>(i), 1);
+    } else if (c == '\'' || c == '"') {
+      int close = i + 1;
+      while (close <= s.length() && s.at(close) != c) ++close;
+      if (close > s.length()) break;
+      i = close + 1;
+    } else {
+      ++i;
+    }
+  }
+  return s;
+}
+
+}  // namespace reference
+
+// Calls a by-reference routine on a copy of the text and checks that the caller's string ends up
+// holding exactly the returned text.
+template <ShortString (*Routine)(StringVar)>
+ShortString InPlace(const ShortString& text) {
+  ShortString var = text;
+  const ShortString result = Routine(StringVar(var));
+  EXPECT_EQ(var, result);
+  return result;
+}
+
+struct Case {
+  ShortString text;
+  ShortString expected;
+};
+
+TEST(Trimming, EmptyTextGivesEmptyResultEverywhere) {
+  const ShortString empty;
+  EXPECT_EQ(InPlace<RSTRIP>(empty), empty);
+  EXPECT_EQ(SPDEL(empty), empty);
+  EXPECT_EQ(DELSPACE(empty), empty);
+  EXPECT_EQ(InPlace<STRIP>(empty), empty);
+  EXPECT_EQ(InPlace<NOSPACE>(empty), empty);
+  ShortString s;
+  TrimTrailingBlanks(s);
+  EXPECT_EQ(s, empty);
+}
+
+TEST(Trimming, RstripRemovesWhiteSpaceAtTheEndOnly) {
+  for (const Case& c : {Case{"ab \t\r\n", "ab"}, Case{" \tab", " \tab"}, Case{"\v\f \t", ""}, Case{"a b\x08", "a b\x08"}})
+    EXPECT_EQ(InPlace<RSTRIP>(c.text), c.expected) << c.text.str();
+}
+
+TEST(Trimming, SpdelRemovesLeadingBlanksOnly) {
+  for (const Case& c : {Case{"  \tab ", "\tab "}, Case{"   ", ""}, Case{"a  ", "a  "}})
+    EXPECT_EQ(SPDEL(c.text), c.expected) << c.text.str();
+}
+
+TEST(Trimming, TrimTrailingBlanksKeepsOtherWhiteSpace) {
+  for (const Case& c : {Case{"ab  ", "ab"}, Case{"ab\t ", "ab\t"}, Case{"  ", ""}, Case{" a", " a"}}) {
+    ShortString s = c.text;
+    TrimTrailingBlanks(s);
+    EXPECT_EQ(s, c.expected) << c.text.str();
+  }
+}
+
+TEST(Trimming, DelspaceTrimsTheEndsBeforeRemovingTabs) {
+  for (const Case& c : {Case{" a\tb ", "ab"}, Case{"\t a \t", " a "}, Case{"\t \t", " "}, Case{"  \n ", "\n"}})
+    EXPECT_EQ(DELSPACE(c.text), c.expected) << c.text.str();
+}
+
+TEST(Trimming, StripRemovesWhiteSpaceAtTheEndsAndEveryBlankInside) {
+  for (const Case& c : {Case{" \ta b\r\n", "ab"}, Case{"a\tb", "a\tb"}, Case{" \t\r\n", ""}, Case{"\t", ""},
+                        Case{" ", ""}, Case{"x", "x"}, Case{"\t\tx", "x"}, Case{"a \n b", "a\nb"}})
+    EXPECT_EQ(InPlace<STRIP>(c.text), c.expected) << c.text.str();
+}
+
+TEST(Trimming, NospaceKeepsBlanksBetweenMatchingQuotationMarks) {
+  for (const Case& c : {Case{"a b 'c d' e", "ab'c d'e"}, Case{"x 'a b", "x'a b"},
+                        Case{"a \"b'c d\" e", "a\"b'c d\"e"}, Case{"a b '", "ab'"},
+                        Case{"' a ' \" b \" ' c", "' a '\" b \"' c"}, Case{"''  \"\"", "''\"\""}})
+    EXPECT_EQ(InPlace<NOSPACE>(c.text), c.expected) << c.text.str();
+  const ShortString full(std::string(255, 'q'));
+  EXPECT_EQ(InPlace<NOSPACE>(full), full);
+}
+
+TEST(Trimming, OnePassRoutinesMatchTheWrittenAlgorithms) {
+  std::vector<ShortString> texts = testing::RandomTexts(3000);
+  for (const char* edge : {" ", "\t", "'", "\"", " '", "' ", "\t \t", " \t \t ", "a'b\"c' d\"e f"}) texts.emplace_back(edge);
+  for (unsigned char fill : {' ', '\t', '\'', '"', '\n'}) texts.push_back(FillStr(fill, 255));
+  for (const ShortString& text : texts) {
+    EXPECT_EQ(InPlace<RSTRIP>(text), reference::Rstrip(text));
+    EXPECT_EQ(DELSPACE(text), reference::Delspace(text));
+    EXPECT_EQ(InPlace<STRIP>(text), reference::Strip(text));
+    EXPECT_EQ(InPlace<NOSPACE>(text), reference::Nospace(text));
+    ShortString spdel = text;
+    reference::DeleteLeadingBlanks(spdel);
+    EXPECT_EQ(SPDEL(text), spdel);
+    ShortString trimmed = text, trimmedByReference = text;
+    TrimTrailingBlanks(trimmed);
+    reference::DeleteTrailingBlanks(trimmedByReference);
+    EXPECT_EQ(trimmed, trimmedByReference);
+  }
+}
+
+// A caller's buffer of a given capacity with more bytes behind it, to see that the by-reference
+// routines never write beyond the capacity.
+class CallersBuffer : public ::testing::Test {
+ protected:
+  // Puts `text` at the start of the buffer, also beyond `capacity`; the length byte may claim
+  // more than the capacity.
+  StringVar make(std::uint8_t capacity, std::string_view text, std::uint8_t lengthByte) {
+    std::memset(bytes_, 0xA5, sizeof bytes_);
+    bytes_[0] = lengthByte;
+    std::memcpy(bytes_ + 1, text.data(), text.size());
+    std::memcpy(before_, bytes_, sizeof bytes_);
+    capacity_ = capacity;
+    return StringVar(bytes_, capacity);
+  }
+  bool guardIntact() const {
+    const std::size_t behind = capacity_ + 1u;
+    return std::memcmp(bytes_ + behind, before_ + behind, sizeof bytes_ - behind) == 0;
+  }
+  ShortString held() const { return ShortString::fromBytes(bytes_); }
+
+  unsigned char bytes_[300];
+  unsigned char before_[300];
+  std::uint8_t capacity_ = 0;
+};
+
+TEST_F(CallersBuffer, LengthByteAboveCapacityIsReadAsTheCapacity) {
+  // The caller's capacity is 5 but its length byte says 9: only "ab  c" is the text.
+  using Routine = ShortString (*)(StringVar);
+  const struct {
+    Routine routine;
+    const char* expected;
+  } cases[] = {{RSTRIP, "ab  c"}, {STRIP, "abc"}, {NOSPACE, "abc"}};
+  for (const auto& c : cases) {
+    const ShortString result = c.routine(make(5, "ab  c  \t x", 9));
+    EXPECT_EQ(result, ShortString(c.expected));
+    EXPECT_EQ(held(), result);
+    EXPECT_TRUE(guardIntact());
+  }
+}
+
+TEST_F(CallersBuffer, CapacityZeroHoldsTheEmptyText) {
+  for (auto routine : {RSTRIP, STRIP, NOSPACE}) {
+    EXPECT_EQ(routine(make(0, "abc", 3)), ShortString());
+    EXPECT_EQ(bytes_[0], 0);
+    EXPECT_TRUE(guardIntact());
+  }
+}
+
+TEST_F(CallersBuffer, ResultNeverOutgrowsTheCallersString) {
+  for (const ShortString& text : testing::RandomTexts(300, 7)) {
+    const std::uint8_t capacity = text.length();
+    for (auto routine : {RSTRIP, STRIP, NOSPACE}) {
+      const ShortString result = routine(make(capacity, text.view(), text.length()));
+      EXPECT_LE(result.length(), text.length());
+      EXPECT_EQ(held(), result);
+      EXPECT_TRUE(guardIntact());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mervant
