@@ -45,8 +45,70 @@ typedef const unsigned char *MvStringRef;
 
 /* Text routines. ------------------------------------------------------------------------------ */
 
+/* Trimming: the by-reference forms change the caller's string in place and also return it. */
+/* White space (9-13, 32) removed at the end. */
+MV_API void RSTRIP(unsigned char *result, unsigned char *s, uint16_t capacity); /* 17 */
+/* Blanks removed at the front; a tab stops the removal. */
+MV_API void SPDEL(unsigned char *result, const unsigned char *text); /* 18 */
+/* Blanks removed at the front and the end, then every tab anywhere. */
+MV_API void DELSPACE(unsigned char *result, const unsigned char *text); /* 19 */
+/* White space removed at both ends, then every blank inside; other white space inside stays. */
+MV_API void STRIP(unsigned char *result, unsigned char *s, uint16_t capacity); /* 16 */
+/* Every blank removed that is not between quotation marks (' or "). */
+MV_API void NOSPACE(unsigned char *result, unsigned char *s, uint16_t capacity); /* 28 */
+
+/* Case. */
+/* Upper case with the umlauts; each sharp s becomes SS (a full text loses its end). */
+MV_API void UPSTR(unsigned char *result, const unsigned char *text); /* 23 */
+/* Lower case with the umlauts; the length never changes. */
+MV_API void DOWNSTR(unsigned char *result, const unsigned char *text); /* 24 */
+/* Name form: A-Z lowered, then a-z raised at the start and after each blank or hyphen; a zero
+   byte ends the text. */
+MV_API void LOWSERCASE(unsigned char *result, const unsigned char *text); /* 15 */
+/* a-z raised outside quotation marks; every mark switches in and out. */
+MV_API void UPGANS(unsigned char *result, const unsigned char *text); /* 26 */
+/* Every character between quotation marks replaced by a zero byte; same length. */
+MV_API void EXGANS(unsigned char *result, const unsigned char *text); /* 27 */
+
+/* Fields. 8-bit widths and counts use their low byte; SPACE and RIGHT take signed 16-bit ones. */
+/* count blanks (low byte of count); empty for count <= 0. */
+MV_API void SPACE(unsigned char *result, int16_t count); /* 13 */
+/* count copies of ch. */
+MV_API void STROF(unsigned char *result, uint16_t ch, uint16_t count); /* 50 */
+/* Exactly width characters: cut on the right or filled with blanks on the right. */
+MV_API void F(unsigned char *result, const unsigned char *text, uint16_t width); /* 14 */
+/* Leading blanks removed, then as F. */
+MV_API void LEFT(unsigned char *result, const unsigned char *text, uint16_t width); /* 48 */
+/* Trailing blanks removed, then right-aligned in exactly width characters (cut on the left);
+   empty for width <= 0. */
+MV_API void RIGHT(unsigned char *result, const unsigned char *text, int16_t width); /* 40 */
+/* Zeros in front up to width; never cut. */
+MV_API void RIGHTNULL(unsigned char *result, const unsigned char *text, uint16_t width); /* 38 */
+/* Half the missing width as leading blanks (rounded down), nothing behind; a longer text cut to width. */
+MV_API void CENTBLEN(unsigned char *result, const unsigned char *text, uint16_t width); /* 39 */
+
+/* Search, flags, hex, code pages. */
 /* "TRUE" when the low byte of flag is non-zero, else "FALSE". */
 MV_API void BOOLSTR(unsigned char *result, uint16_t flag); /* 12 */
+/* Position of the last ch in text, 0 if none. */
+MV_API uint8_t BACKPOS(uint16_t ch, const unsigned char *text); /* 22 */
+/* Position of the first sub in text; if none (or sub is empty), the length of text plus one,
+   modulo 256. */
+MV_API uint8_t CPOS(const unsigned char *sub, const unsigned char *text); /* 30 */
+/* Eight upper-case hexadecimal digits of the value's bit pattern. */
+MV_API void HEX(unsigned char *result, int32_t value); /* 25 */
+/* The smaller of a and b, signed. */
+MV_API int32_t MIN(int32_t a, int32_t b); /* 41 */
+/* text from the Windows character set to code page 850 (unchanged when convert's low byte is 0);
+   a zero byte ends the text. */
+MV_API void STRING_ANSI2OEM(unsigned char *result, uint16_t convert, const unsigned char *text); /* 20 */
+/* text from code page 850 to the Windows character set, as above. */
+MV_API void STRING_OEM2ANSI(unsigned char *result, uint16_t convert, const unsigned char *text); /* 21 */
+/* The characters before the first zero byte, at most 254; the byte at offset 254 is never read.
+   NULL gives the empty text. */
+MV_API void ZEROSTRTOSTR(unsigned char *result, const char *source); /* 43 */
+/* name followed by ext when the file-name part (after the last backslash) holds no "."; else name. */
+MV_API void DEFEXT(unsigned char *result, const unsigned char *name, const unsigned char *ext); /* 51 */
 
 /* Heap-stored texts. --------------------------------------------------------------------------- */
 
@@ -60,6 +122,47 @@ MV_API MvStringRef CHANGESTR(MvStringRef *ref, const unsigned char *text); /* 46
 MV_API void GETSTR(unsigned char *result, MvStringRef ref); /* 47 */
 /* A reference the heap did not hand out, or has taken back, is never read: REMSTR, CHANGESTR and
    GETSTR end with the invalid-pointer failure. */
+
+/* Numbers. -------------------------------------------------------------------------------------- */
+
+/* Decimal text of value. */
+MV_API void INTSTR(unsigned char *result, int32_t value); /* 35 */
+/* Decimal text with "0" put in front (of the sign too) until it is width long; never cut. */
+MV_API void FORMINTSTR(unsigned char *result, int32_t value, uint16_t width); /* 36 */
+/* The number the text holds (leading blanks, sign, digits or "$" and hex digits), or the number
+   at its beginning, 0 if none; sets LastValError. */
+MV_API int32_t STRINT(const unsigned char *text); /* 37 */
+/* The value of a decimal text, or of the number at its beginning; sets LastValError. A value
+   beyond the six-byte range is the floating-point overflow failure. */
+MV_API MvReal48 STRDEZ(const unsigned char *text); /* 31 */
+/* The value with up to 18 decimals, trailing zeros and a trailing point removed. */
+MV_API void DEZSTR(unsigned char *result, MvReal48 value); /* 32 */
+/* value rounded to decimals places (0-10), halves away from zero. */
+MV_API MvReal48 RUNDEN(MvReal48 value, uint16_t decimals); /* 49 */
+/* The rounded value with "," and "." between groups, right-aligned in exactly width characters. */
+MV_API void FORMDEZSTR(unsigned char *result, MvReal48 value, uint16_t width, uint16_t decimals); /* 33 */
+/* The rounded value as plain fixed-point text with ".", blanks in front up to width, never cut. */
+MV_API void SIMPLEFORMDEZSTR(unsigned char *result, MvReal48 value, uint16_t width, uint16_t decimals); /* 34 */
+
+/* Dates: day numbers count from 1 March 1988 (day 0); 0 is also the empty date, -32767 the
+   invalid one. Years are counted from 1900. ------------------------------------------------------ */
+
+/* The day number of the date; nothing is validated. */
+MV_API int32_t DATEPACK(int16_t day, int16_t month, int16_t year); /* 53 */
+/* The date of n into the three words (a year before 1900 as its 16-bit two's complement). */
+MV_API void SPLITDATE(int16_t n, uint16_t *day, uint16_t *month, uint16_t *year); /* 58 */
+/* Six characters ddmmyy (a blank in front of a one-digit day) of the low 16 bits of n; empty for
+   0, "??????" for -32767. */
+MV_API void SDATESTR(unsigned char *result, int32_t n); /* 55 */
+/* dd.mm.yy of the low 16 bits of n; empty for 0, "??.??.??" for -32767. */
+MV_API void DATESTR(unsigned char *result, int32_t n); /* 54 */
+/* Hours, ".", minutes. */
+MV_API void TIMESTR(unsigned char *result, int32_t seconds); /* 57 */
+/* The day number of a typed date ("24.12.96", "241296", "24.12.1996", "0" today, "-7" a week
+   ago, empty: 0); -32767 when it is not a valid date. */
+MV_API int32_t STRDATE(const unsigned char *text); /* 56 */
+/* Today's day number and the seconds since midnight of the local clock. */
+MV_API void GETSYSZEIT(int32_t *date, int32_t *seconds); /* 52 */
 
 /* The export table. ---------------------------------------------------------------------------- */
 

@@ -6,10 +6,50 @@
 // routine's signature gives.
 #pragma once
 
-#define MERVANT_EXPORTS(X)          \
-  X(12, BOOLSTR, 2, 2, false)       \
-  X(44, STORESTR, 4, 1, false)      \
-  X(45, REMSTR, 4, 1, false)        \
-  X(46, CHANGESTR, 8, 2, false)     \
-  X(47, GETSTR, 4, 2, false)        \
+#define MERVANT_EXPORTS(X)                 \
+  X(12, BOOLSTR, 2, 2, false)              \
+  X(13, SPACE, 2, 2, false)                \
+  X(14, F, 6, 3, false)                    \
+  X(15, LOWSERCASE, 4, 2, false)           \
+  X(16, STRIP, 6, 3, false)                \
+  X(17, RSTRIP, 6, 3, false)               \
+  X(18, SPDEL, 4, 2, false)                \
+  X(19, DELSPACE, 4, 2, false)             \
+  X(20, STRING_ANSI2OEM, 6, 3, false)      \
+  X(21, STRING_OEM2ANSI, 6, 3, false)      \
+  X(22, BACKPOS, 6, 2, false)              \
+  X(23, UPSTR, 4, 2, false)                \
+  X(24, DOWNSTR, 4, 2, false)              \
+  X(25, HEX, 4, 2, false)                  \
+  X(26, UPGANS, 4, 2, false)               \
+  X(27, EXGANS, 4, 2, false)               \
+  X(28, NOSPACE, 6, 3, false)              \
+  X(30, CPOS, 8, 2, false)                 \
+  X(31, STRDEZ, 4, 1, true)                \
+  X(32, DEZSTR, 6, 2, false)               \
+  X(33, FORMDEZSTR, 10, 4, false)          \
+  X(34, SIMPLEFORMDEZSTR, 10, 4, false)    \
+  X(35, INTSTR, 4, 2, false)               \
+  X(36, FORMINTSTR, 6, 3, false)           \
+  X(37, STRINT, 4, 1, true)                \
+  X(38, RIGHTNULL, 6, 3, false)            \
+  X(39, CENTBLEN, 6, 3, false)             \
+  X(40, RIGHT, 6, 3, false)                \
+  X(41, MIN, 8, 2, false)                  \
+  X(43, ZEROSTRTOSTR, 4, 2, false)         \
+  X(44, STORESTR, 4, 1, false)             \
+  X(45, REMSTR, 4, 1, false)               \
+  X(46, CHANGESTR, 8, 2, false)            \
+  X(47, GETSTR, 4, 2, false)               \
+  X(48, LEFT, 6, 3, false)                 \
+  X(49, RUNDEN, 8, 2, false)               \
+  X(50, STROF, 4, 3, false)                \
+  X(51, DEFEXT, 8, 3, false)               \
+  X(52, GETSYSZEIT, 8, 2, false)           \
+  X(53, DATEPACK, 6, 3, false)             \
+  X(54, DATESTR, 4, 2, false)              \
+  X(55, SDATESTR, 4, 2, false)             \
+  X(56, STRDATE, 4, 1, true)               \
+  X(57, TIMESTR, 4, 2, false)              \
+  X(58, SPLITDATE, 14, 4, false)           \
   X(65, WEP, 2, 1, false)
