@@ -70,6 +70,9 @@ std::string callOnce(const std::vector<std::string>& words, const Options& optio
                      " argument" + (command.argumentCount == 1 ? "" : "s") + " (" + command.parameterTypes +
                      "), " + std::to_string(arguments.size()) + " given"};
   }
+  // A routine that converts nothing (STRDATE of "0") leaves LastValError alone; starting from 0
+  // keeps an earlier call's position out of this answer.
+  SetLastValError(0);
   Answer answer = command.call(arguments, options);
   if (command.setsLastValError) answer.add("LastValError=" + std::to_string(LastValError()));
   std::string line;

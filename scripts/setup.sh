@@ -37,5 +37,13 @@ mervant_build() {
   local targets=()
   local target
   for target in "$@"; do targets+=(--target "$target"); done
-  cmake --build "$dir" "${targets[@]}" >&2
+  # Quiet when all is built already; the whole log when the build fails.
+  local log
+  log="$(mktemp)"
+  if ! cmake --build "$dir" "${targets[@]}" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
 }

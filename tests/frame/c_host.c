@@ -29,8 +29,14 @@ int main(int argc, char **argv) {
     fprintf(stderr, "%s\n", dlerror());
     return 1;
   }
-  BoolstrFn byName = (BoolstrFn)dlsym(library, "BOOLSTR");
-  ByOrdinalFn byOrdinal = (ByOrdinalFn)dlsym(library, "mv_export_by_ordinal");
+  /* POSIX guarantees that a symbol's address converts to a function pointer; copying the bytes
+     says so without a cast ISO C frowns on. */
+  BoolstrFn byName;
+  ByOrdinalFn byOrdinal;
+  void *symbol = dlsym(library, "BOOLSTR");
+  memcpy(&byName, &symbol, sizeof byName);
+  symbol = dlsym(library, "mv_export_by_ordinal");
+  memcpy(&byOrdinal, &symbol, sizeof byOrdinal);
   if (byName == NULL || byOrdinal == NULL) {
     fprintf(stderr, "missing export: %s\n", dlerror());
     return 1;

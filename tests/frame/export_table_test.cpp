@@ -54,7 +54,9 @@ TEST(ExportTable, EveryRowHasTheModulesOrdinalNameAndFigures) {
     EXPECT_EQ(row.argument_bytes, expected->second.argumentBytes);
     EXPECT_EQ(row.string_result != 0, expected->second.stringResult);
     EXPECT_NE(row.entry, nullptr);
-    if (i > 0) EXPECT_LT(rows[i - 1].ordinal, row.ordinal);
+    if (i > 0) {
+      EXPECT_LT(rows[i - 1].ordinal, row.ordinal);
+    }
     EXPECT_EQ(mv_export_by_ordinal(row.ordinal), &row);
     EXPECT_EQ(mv_export_by_name(row.name), &row);
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mervant/mervant.hpp"
-#include "random_texts.hpp"
+#include "string_testing.hpp"
 
 namespace mervant {
 namespace {

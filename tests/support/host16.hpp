@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "mervant/mervant.h"
@@ -41,9 +42,10 @@ class Host16 {
     return address;
   }
   std::uint32_t placeText(std::string_view text) {
-    std::vector<unsigned char> bytes(1, static_cast<unsigned char>(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return place(bytes.data(), bytes.size());
+    unsigned char bytes[256];
+    bytes[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(bytes + 1, text.data(), text.size());
+    return place(bytes, text.size() + 1);
   }
   std::uint32_t reserve(std::size_t size) {
     std::vector<unsigned char> zeros(size, 0);
