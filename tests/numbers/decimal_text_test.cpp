@@ -10,25 +10,11 @@
 #include <vector>
 
 #include "mervant/mervant.hpp"
+#include "numbers/real48_testing.hpp"
 #include "numbers/powers_of_ten.hpp"
 
 namespace mervant {
 namespace {
-
-Real48 FromHex(const char* hex) {
-  std::array<std::uint8_t, 6> bytes{};
-  for (int i = 0; i < 6; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
-  return Real48(bytes);
-}
-
-std::string Hex(const Real48& r) {
-  std::string text;
-  for (const std::uint8_t b : r.bytes()) {
-    text += "0123456789ABCDEF"[b >> 4];
-    text += "0123456789ABCDEF"[b & 15];
-  }
-  return text;
-}
 
 const Real48 kLargestReal48 = FromHex("FFFFFFFFFF7F");
 

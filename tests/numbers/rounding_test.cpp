@@ -4,18 +4,10 @@
 #include <string>
 
 #include "mervant/mervant.hpp"
+#include "numbers/real48_testing.hpp"
 
 namespace mervant {
 namespace {
-
-std::string Hex(const Real48& r) {
-  std::string text;
-  for (const std::uint8_t b : r.bytes()) {
-    text += "0123456789ABCDEF"[b >> 4];
-    text += "0123456789ABCDEF"[b & 15];
-  }
-  return text;
-}
 
 // The six-byte real nearest to a decimal text.
 Real48 R(const char* text) { return STRDEZ(ShortString(text)); }
