@@ -174,3 +174,32 @@ TEST(PathsDeathTest, AnOverflowAtTheCInterfaceEndsTheProcessAfterTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Paths, EightBitWidthsAndCountsUseOnlyTheLowByteOfTheirSlot) {
+  unsigned char result[256];
+  const unsigned char abc[] = "\x03" "abc";
+  ::F(result, abc, 300);  // acts as 44
+  EXPECT_EQ(result[0], 44);
+  ::F(result, abc, 256);  // acts as 0
+  EXPECT_EQ(result[0], 0);
+  ::STROF(result, 0x100 | '*', 259);
+  EXPECT_EQ(lengthPrefixed(result), "***");
+  ::STRING_ANSI2OEM(result, 256, reinterpret_cast<const unsigned char*>("\x01\xFC"));  // convert: low byte 0
+  EXPECT_EQ(lengthPrefixed(result), "\xFC");
+  // 16-bit widths are signed: RIGHT with -1 gives the empty text.
+  ::RIGHT(result, abc, -1);
+  EXPECT_EQ(result[0], 0);
+
+  Host16 host;
+  const std::uint32_t out = host.reserve(256);
+  host.push32(out);
+  host.push32(host.placeText("abc"));
+  host.push16(300);
+  MvRegisters16 registers{};
+  ASSERT_EQ(mv_call16(48, host.stack(), host.api(), &registers), 6);  // LEFT
+  EXPECT_EQ(host.at(out)[0], 44);
+}
+
+}  // namespace
