@@ -24,7 +24,8 @@ class ShortString {
   ShortString() noexcept { bytes_[0] = 0; }
   // Cut to 255 characters.
   ShortString(std::string_view text) noexcept { assign(text); }
-  ShortString(const char* text) noexcept : ShortString(std::string_view(text)) {}
+  // A null pointer gives the empty text.
+  ShortString(const char* text) noexcept : ShortString(text ? std::string_view(text) : std::string_view()) {}
   ShortString(const ShortString& other) noexcept { std::memcpy(bytes_, other.bytes_, other.bytes_[0] + 1u); }
   ShortString& operator=(const ShortString& other) noexcept {
     std::memmove(bytes_, other.bytes_, other.bytes_[0] + 1u);

@@ -16,6 +16,7 @@ TEST(ShortString, LayoutAndConstruction) {
   const ShortString withZero(std::string_view("ab\0cd", 5));
   EXPECT_EQ(withZero.length(), 5);
   EXPECT_EQ(withZero.data()[0], 5);
+  EXPECT_TRUE(ShortString(static_cast<const char*>(nullptr)).empty());
   EXPECT_EQ(ShortString("abc"), ShortString::fromBytes(reinterpret_cast<const unsigned char*>("\x03" "abc")));
 }
 
