@@ -6,7 +6,7 @@
 
 #include "mervant/shortstring.hpp"
 
-namespace MERVANT_VISIBLE mervant {
+namespace mervant MERVANT_VISIBLE {
 
 // Days since 1 March 1988; 0 is also the empty date, -32767 the invalid one.
 using DayNumber = std::int32_t;

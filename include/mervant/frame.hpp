@@ -7,7 +7,7 @@
 
 #include "mervant/shortstring.hpp"
 
-namespace MERVANT_VISIBLE mervant {
+namespace mervant MERVANT_VISIBLE {
 
 // A failure that leaves a routine. The C++ API throws these; the C ABI and the 16-bit frame catch
 // them and run the library's handler for uncaught failures.

@@ -6,7 +6,7 @@
 #include "mervant/real48.hpp"
 #include "mervant/shortstring.hpp"
 
-namespace MERVANT_VISIBLE mervant {
+namespace mervant MERVANT_VISIBLE {
 
 // Integer text.
 ShortString INTSTR(std::int32_t value);

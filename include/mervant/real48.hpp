@@ -11,7 +11,7 @@ static_assert(LDBL_MANT_DIG == 64,
               "mervant needs long double to be the x87 80-bit extended real (64-bit significand), "
               "as GCC has it on x86-64");
 
-namespace MERVANT_VISIBLE mervant {
+namespace mervant MERVANT_VISIBLE {
 
 // Six bytes in memory order: byte 0 the exponent biased by 129 (0: the value is zero), bytes 1-5
 // a 40-bit little-endian field holding the 39 fraction bits (bits 0-38) and the sign (bit 39).

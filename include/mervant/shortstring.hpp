@@ -12,7 +12,7 @@
 #define MERVANT_VISIBLE __attribute__((visibility("default")))
 #endif
 
-namespace MERVANT_VISIBLE mervant {
+namespace mervant MERVANT_VISIBLE {
 
 // One length byte (0-255) followed by that many 8-bit characters of the Windows character set.
 // Bytes behind the length are not part of the text and are never read: a copy moves only the

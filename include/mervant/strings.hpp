@@ -5,7 +5,7 @@
 
 #include "mervant/shortstring.hpp"
 
-namespace MERVANT_VISIBLE mervant {
+namespace mervant MERVANT_VISIBLE {
 
 // Trimming and blank removal. The StringVar routines change the caller's string in place and
 // return the changed text.

@@ -25,8 +25,10 @@
 
 namespace {
 
-// Only the thread under test counts, and only while a call is measured.
-thread_local bool counting = false;
+// Only the thread under test counts, and only while a call is measured. Volatile, and fenced in
+// AllocationsDuring: the compiler knows that malloc reads no variable of ours and would otherwise
+// drop the store that turns counting on.
+thread_local volatile bool counting = false;
 thread_local std::size_t allocations = 0;
 
 void noteAllocation() noexcept {
@@ -36,7 +38,9 @@ void noteAllocation() noexcept {
 }  // namespace
 
 #if defined(MERVANT_COUNT_THROUGH_SANITIZER)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' hook interface (not every compiler ships its header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
+                                                         void (*onRelease)(const volatile void*));
 
 namespace {
 void onAllocation(const volatile void*, std::size_t) { noteAllocation(); }
@@ -111,7 +115,9 @@ template <typename Call>
 std::size_t AllocationsDuring(Call call) {
   allocations = 0;
   counting = true;
+  asm volatile("" ::: "memory");
   call();
+  asm volatile("" ::: "memory");
   counting = false;
   return allocations;
 }
