@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "mervant/strings.hpp"
+#include "strings/byte_scan.hpp"
 
 namespace mervant {
 
@@ -14,16 +15,27 @@ ShortString SPACE(std::int16_t count) {
 ShortString STROF(char ch, std::uint8_t count) { return FillStr(static_cast<unsigned char>(ch), count); }
 
 // Exactly width characters: cut on the right or filled with blanks on the right.
-ShortString F(const ShortString& text, std::uint8_t width) {
+namespace {
+
+// The first `width` of the n characters at text, filled with blanks on the right up to width.
+ShortString LeftAligned(const unsigned char* text, std::size_t n, std::uint8_t width) noexcept {
   ShortString result;
-  const std::size_t kept = text.length() < width ? text.length() : width;
-  std::memcpy(result.chars(), text.chars(), kept);
+  const std::size_t kept = n < width ? n : width;
+  std::memcpy(result.chars(), text, kept);
   std::memset(result.chars() + kept, ' ', width - kept);
   result.setLength(width);
   return result;
 }
 
-ShortString LEFT(const ShortString& text, std::uint8_t width) { return F(SPDEL(text), width); }
+}  // namespace
+
+ShortString F(const ShortString& text, std::uint8_t width) { return LeftAligned(text.chars(), text.length(), width); }
+
+// Leading blanks removed as SPDEL does, then as F.
+ShortString LEFT(const ShortString& text, std::uint8_t width) {
+  const std::size_t front = scan::leadingRun<scan::Blanks>(text.chars(), text.length());
+  return LeftAligned(text.chars() + front, text.length() - front, width);
+}
 
 // Trailing blanks removed, then the last width characters, filled with blanks on the left.
 // A width above 255 is taken as 255: no text can be longer, so the text right-aligned in 255
@@ -31,8 +43,7 @@ ShortString LEFT(const ShortString& text, std::uint8_t width) { return F(SPDEL(t
 ShortString RIGHT(const ShortString& text, std::int16_t width) {
   if (width < 1) return ShortString();
   const std::size_t field = width > 255 ? 255 : static_cast<std::size_t>(width);
-  std::size_t n = text.length();
-  while (n > 0 && text.at(n) == ' ') --n;
+  const std::size_t n = scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t kept = n < field ? n : field;
   ShortString result;
   std::memset(result.chars(), ' ', field - kept);

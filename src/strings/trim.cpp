@@ -3,24 +3,13 @@
 #include <cstring>
 
 #include "mervant/strings.hpp"
+#include "strings/byte_scan.hpp"
 
 namespace mervant {
 namespace {
 
-// Number of characters at the front of s[0..n) for which `isRemoved` holds.
-template <bool (*isRemoved)(unsigned char)>
-std::size_t LeadingRun(const unsigned char* s, std::size_t n) noexcept {
-  std::size_t i = 0;
-  while (i < n && isRemoved(s[i])) ++i;
-  return i;
-}
-
-// Length of s[0..n) without the run at its end for which `isRemoved` holds.
-template <bool (*isRemoved)(unsigned char)>
-std::size_t WithoutTrailingRun(const unsigned char* s, std::size_t n) noexcept {
-  while (n > 0 && isRemoved(s[n - 1])) --n;
-  return n;
-}
+using scan::Blanks;
+using scan::WhiteSpace;
 
 // Copies s[0..n) to out without the characters equal to `removed`; returns the count copied.
 std::size_t CopyWithout(unsigned char removed, const unsigned char* s, std::size_t n, unsigned char* out) noexcept {
@@ -36,27 +25,35 @@ std::size_t CopyWithout(unsigned char removed, const unsigned char* s, std::size
   }
 }
 
+struct BlankOrQuote {
+  static scan::BlockMask block(scan::Block b) noexcept {
+    return reinterpret_cast<scan::BlockMask>((b == scan::splat(' ')) | (b == scan::splat('\'')) | (b == scan::splat('"')));
+  }
+  static bool one(unsigned char c) noexcept { return c == ' ' || c == '\'' || c == '"'; }
+};
+
 }  // namespace
 
+// Trimming only shortens the text, so the caller's characters are already in place: only its
+// length byte changes.
 ShortString RSTRIP(StringVar s) {
-  const ShortString text = s.read();
-  const ShortString trimmed =
-      ShortString::fromChars(text.chars(), WithoutTrailingRun<isWhiteSpace>(text.chars(), text.length()));
-  StoreTrunc(trimmed, s);
-  return trimmed;
+  const std::size_t n = s.bytes[0] > s.capacity ? s.capacity : s.bytes[0];
+  const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.bytes + 1, n);
+  s.bytes[0] = static_cast<unsigned char>(kept);
+  return ShortString::fromChars(s.bytes + 1, kept);
 }
 
 ShortString SPDEL(const ShortString& s) {
-  const std::size_t front = LeadingRun<isBlank>(s.chars(), s.length());
+  const std::size_t front = scan::leadingRun<Blanks>(s.chars(), s.length());
   return ShortString::fromChars(s.chars() + front, s.length() - front);
 }
 
-void TrimTrailingBlanks(ShortString& s) { s.setLength(WithoutTrailingRun<isBlank>(s.chars(), s.length())); }
+void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<Blanks>(s.chars(), s.length())); }
 
 // The ends are trimmed before the tabs go, so a blank between a tab and an end survives.
 ShortString DELSPACE(const ShortString& s) {
-  const std::size_t front = LeadingRun<isBlank>(s.chars(), s.length());
-  const std::size_t end = WithoutTrailingRun<isBlank>(s.chars() + front, s.length() - front);
+  const std::size_t front = scan::leadingRun<Blanks>(s.chars(), s.length());
+  const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars() + front, s.length() - front);
   ShortString result;
   result.setLength(CopyWithout('\t', s.chars() + front, end, result.chars()));
   return result;
@@ -67,8 +64,8 @@ ShortString DELSPACE(const ShortString& s) {
 ShortString STRIP(StringVar s) {
   const ShortString text = s.read();
   const std::size_t n = text.length();
-  const std::size_t front = n == 0 ? 0 : LeadingRun<isWhiteSpace>(text.chars(), n - 1);
-  const std::size_t end = WithoutTrailingRun<isWhiteSpace>(text.chars(), n);
+  const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(text.chars(), n - 1);
+  const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars(), n);
   ShortString result;
   if (end > front) result.setLength(CopyWithout(' ', text.chars() + front, end - front, result.chars()));
   StoreTrunc(result, s);
@@ -84,19 +81,22 @@ ShortString NOSPACE(StringVar s) {
   ShortString result;
   unsigned char* out = result.chars();
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < n;) {
+  std::size_t i = 0;
+  for (;;) {
+    i += scan::leadingRun<Blanks>(in + i, n - i);
+    // Everything up to the next blank or quotation mark stays as it is.
+    const std::size_t plain = scan::firstMatch<BlankOrQuote>(in + i, n - i);
+    std::memcpy(out + kept, in + i, plain);
+    kept += plain;
+    i += plain;
+    if (i >= n) break;
     const unsigned char c = in[i];
-    if (c == ' ') {
-      ++i;
-    } else if (c == '\'' || c == '"') {
+    if (c == '\'' || c == '"') {
       const void* close = std::memchr(in + i + 1, c, n - i - 1);
       const std::size_t stop = close ? static_cast<std::size_t>(static_cast<const unsigned char*>(close) - in) + 1 : n;
       std::memcpy(out + kept, in + i, stop - i);
       kept += stop - i;
       i = stop;
-    } else {
-      out[kept++] = c;
-      ++i;
     }
   }
   result.setLength(kept);
