@@ -84,36 +84,27 @@ inline Block select(BlockMask mask, Block yes, Block b) noexcept {
   return (yes & m) | (b & ~m);
 }
 
-// a-z to A-Z; `withUmlauts` also ä ö ü to Ä Ö Ü.
-template <bool withUmlauts>
-struct Upper {
-  static Block block(Block b) noexcept {
-    BlockMask lower = reinterpret_cast<BlockMask>((b - splat('a')) <= splat('z' - 'a'));
-    if constexpr (withUmlauts) {
-      lower |= reinterpret_cast<BlockMask>((b == splat(228)) | (b == splat(246)) | (b == splat(252)));
-    }
-    return b - (reinterpret_cast<Block>(lower) & splat(32));
-  }
-  static unsigned char one(unsigned char c) noexcept {
-    const bool lower = static_cast<unsigned char>(c - 'a') <= 'z' - 'a' || (withUmlauts && (c == 228 || c == 246 || c == 252));
-    return lower ? static_cast<unsigned char>(c - 32) : c;
-  }
-};
+// The letters of one case moved by 32 to the other: a-z to A-Z (`toUpper`) or A-Z to a-z, and
+// `withUmlauts` also ä ö ü to Ä Ö Ü or back. Every other code stays.
+template <bool toUpper, bool withUmlauts>
+struct CaseMap {
+  static constexpr unsigned char kFirst = toUpper ? 'a' : 'A';
+  static constexpr unsigned char kA = toUpper ? 228 : 196, kO = toUpper ? 246 : 214, kU = toUpper ? 252 : 220;
 
-// A-Z to a-z; `withUmlauts` also Ä Ö Ü to ä ö ü.
-template <bool withUmlauts>
-struct Lower {
   static Block block(Block b) noexcept {
-    BlockMask upper = reinterpret_cast<BlockMask>((b - splat('A')) <= splat('Z' - 'A'));
-    if constexpr (withUmlauts) {
-      upper |= reinterpret_cast<BlockMask>((b == splat(196)) | (b == splat(214)) | (b == splat(220)));
-    }
-    return b + (reinterpret_cast<Block>(upper) & splat(32));
+    BlockMask moves = reinterpret_cast<BlockMask>((b - splat(kFirst)) <= splat(25));
+    if constexpr (withUmlauts) moves |= reinterpret_cast<BlockMask>((b == splat(kA)) | (b == splat(kO)) | (b == splat(kU)));
+    const Block shift = reinterpret_cast<Block>(moves) & splat(32);
+    return toUpper ? b - shift : b + shift;
   }
   static unsigned char one(unsigned char c) noexcept {
-    const bool upper = static_cast<unsigned char>(c - 'A') <= 'Z' - 'A' || (withUmlauts && (c == 196 || c == 214 || c == 220));
-    return upper ? static_cast<unsigned char>(c + 32) : c;
+    const bool moves = static_cast<unsigned char>(c - kFirst) <= 25 || (withUmlauts && (c == kA || c == kO || c == kU));
+    return moves ? static_cast<unsigned char>(toUpper ? c - 32 : c + 32) : c;
   }
 };
+template <bool withUmlauts>
+using Upper = CaseMap<true, withUmlauts>;
+template <bool withUmlauts>
+using Lower = CaseMap<false, withUmlauts>;
 
 }  // namespace mervant::scan
