@@ -49,7 +49,7 @@ class ShortString {
   void assign(std::string_view text) noexcept {
     const std::size_t n = text.size() > kMaxLength ? kMaxLength : text.size();
     bytes_[0] = static_cast<unsigned char>(n);
-    std::memcpy(bytes_ + 1, text.data(), n);
+    if (n != 0) std::memcpy(bytes_ + 1, text.data(), n);  // an empty view may hold a null pointer
   }
 
   std::uint8_t length() const noexcept { return bytes_[0]; }
