@@ -8,6 +8,10 @@
 
 namespace mervant::exports {
 
+// The interface types have the layouts the hosts lay out.
+static_assert(sizeof(MvReal48) == 6 && sizeof(Real48) == 6);
+static_assert(sizeof(ShortString) == 256);
+
 // Each row's figures must be what the routine's signature gives.
 #define MERVANT_CHECK_ROW(ordinal, NAME, bytes, arity, setsLastValError)                        \
   static_assert(Signature<&mervant::NAME>::kArgumentBytes == (bytes),                           \
