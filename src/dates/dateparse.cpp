@@ -1,11 +1,13 @@
 // Reading typed dates and the clock: STRDATE, its parser, and GETSYSZEIT.
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 
 #include "mervant/dates.hpp"
 #include "mervant/frame.hpp"
 #include "mervant/numbers.hpp"
 #include "mervant/strings.hpp"
+#include "numbers/integer_reading.hpp"
 #include "platform/clock.hpp"
 
 namespace mervant {
@@ -24,15 +26,16 @@ DayNumber TodayDayNumber(const platform::ClockDate& today) noexcept {
                           day{static_cast<unsigned>(today.day)});
 }
 
-// The number at the beginning of t and the position that ended it.
+// What STRINT gives for the rest of a text from index `from` on: the value, and the position within
+// that rest of the character that ended the number (0 when it was read to the end).
 struct NumberRead {
   std::int32_t value;
   std::uint16_t stop;
 };
 
-NumberRead ReadNumber(const ShortString& t) noexcept {
-  const std::int32_t value = STRINT(t);
-  return {value, LastValError()};
+NumberRead ReadNumber(const unsigned char* text, std::size_t length, std::size_t from) noexcept {
+  const IntegerReading reading = ReadIntegerText(text, length, from, true);
+  return {reading.valueInFront, static_cast<std::uint16_t>(reading.position == 0 ? 0 : reading.position - from)};
 }
 
 constexpr bool IsDayOfMonth(unsigned day, unsigned month, unsigned year) noexcept {
@@ -42,6 +45,45 @@ constexpr bool IsDayOfMonth(unsigned day, unsigned month, unsigned year) noexcep
   if (day == 30) return month != 2;
   if (day == 31) return month == 1 || month == 3 || month == 5 || month == 7 || month == 8 || month == 10 || month == 12;
   return false;
+}
+
+// Day, month and year of the text as three numbers, each ending at the character that stopped
+// it, whatever that is; the characters up to that one go before the next number is read. `stop`
+// is left as STRINT would leave LastValError for the last number read.
+bool ParseDayMonthYear(const unsigned char* chars, std::size_t length, std::uint16_t& stop, std::uint16_t& day,
+                       std::uint16_t& month, std::uint16_t& year) noexcept {
+  NumberRead number = ReadNumber(chars, length, 0);
+  unsigned char expanded[8];
+  if (length == 6 && number.stop == 0) {  // 'ddmmyy' becomes 'dd.mm.yy'
+    expanded[0] = chars[0], expanded[1] = chars[1], expanded[2] = '.', expanded[3] = chars[2];
+    expanded[4] = chars[3], expanded[5] = '.', expanded[6] = chars[4], expanded[7] = chars[5];
+    chars = expanded;
+    length = 8;
+    number = ReadNumber(chars, length, 0);
+  }
+  stop = number.stop;
+  if (number.value >= 100) return false;  // a plain number such as '1996' or '24121996'
+
+  if (number.stop == 0) return false;
+  const auto d = static_cast<std::uint16_t>(number.value);
+  std::size_t from = number.stop < length ? number.stop : length;
+  number = ReadNumber(chars, length, from);
+  stop = number.stop;
+  if (number.stop == 0) return false;
+  const auto m = static_cast<std::uint16_t>(number.value);
+  from += number.stop < length - from ? number.stop : length - from;
+  number = ReadNumber(chars, length, from);
+  stop = number.stop;
+  if (number.stop != 0) return false;  // anything after the year
+
+  // Reduce to 1-100 by hundreds (1899 to 99, 1900 and 2000 to 100), then window 77-176.
+  auto y = static_cast<std::uint16_t>(number.value);
+  if (y > 100) y = static_cast<std::uint16_t>((y - 1) % 100 + 1);
+  if (y < 77) y = static_cast<std::uint16_t>(y + 100);
+
+  if (!IsDayOfMonth(d, m, y)) return false;
+  day = d, month = m, year = y;
+  return true;
 }
 
 }  // namespace
@@ -69,40 +111,30 @@ bool ParseDateText(const ShortString& text, std::uint16_t& day, std::uint16_t& m
     return true;
   }
 
-  ShortString t = text;
-  NumberRead number = ReadNumber(t);
-  if (t.length() == 6 && number.stop == 0) {  // 'ddmmyy' becomes 'dd.mm.yy'
-    unsigned char* c = t.chars();
-    c[7] = c[5], c[6] = c[4], c[5] = '.', c[4] = c[3], c[3] = c[2], c[2] = '.';
-    t.setLength(8);
-    number = ReadNumber(t);
-  }
-  if (number.value >= 100) return false;  // a plain number such as '1996' or '24121996'
-
-  // Day and month each end at the character that stopped their number, whatever it is.
-  if (number.stop == 0) return false;
-  const auto d = static_cast<std::uint16_t>(number.value);
-  DeleteChars(t, 1, static_cast<std::int16_t>(number.stop));
-  number = ReadNumber(t);
-  if (number.stop == 0) return false;
-  const auto m = static_cast<std::uint16_t>(number.value);
-  DeleteChars(t, 1, static_cast<std::int16_t>(number.stop));
-  number = ReadNumber(t);
-  if (number.stop != 0) return false;  // anything after the year
-
-  // Reduce to 1-100 by hundreds (1899 to 99, 1900 and 2000 to 100), then window 77-176.
-  auto y = static_cast<std::uint16_t>(number.value);
-  if (y > 100) y = static_cast<std::uint16_t>((y - 1) % 100 + 1);
-  if (y < 77) y = static_cast<std::uint16_t>(y + 100);
-
-  if (!IsDayOfMonth(d, m, y)) return false;
-  day = d, month = m, year = y;
-  return true;
+  std::uint16_t stop = 0;
+  const bool parsed = ParseDayMonthYear(text.chars(), text.length(), stop, day, month, year);
+  SetLastValError(stop);
+  return parsed;
 }
+
+namespace {
+
+// A text with no blank at either end and no tab is what DELSPACE makes of it: it is read as it
+// stands, without the copy.
+bool IsItsOwnDelspace(const ShortString& text) noexcept {
+  const std::size_t length = text.length();
+  if (length == 0) return true;
+  if (text.at(1) == ' ' || text.at(length) == ' ') return false;
+  return std::memchr(text.chars(), '\t', length) == nullptr;
+}
+
+}  // namespace
 
 std::int32_t STRDATE(const ShortString& text) {
   std::uint16_t day = 0, month = 0, year = 0;
-  if (!ParseDateText(DELSPACE(text), day, month, year)) return kInvalidDate;
+  const bool parsed = IsItsOwnDelspace(text) ? ParseDateText(text, day, month, year)
+                                             : ParseDateText(DELSPACE(text), day, month, year);
+  if (!parsed) return kInvalidDate;
   return DATEPACK(static_cast<std::int16_t>(day), static_cast<std::int16_t>(month), static_cast<std::int16_t>(year));
 }
 

@@ -1,5 +1,4 @@
 // Day numbers: days counted from 1 March 1988, packed from and split into day, month and year.
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -11,15 +10,17 @@ namespace {
 
 constexpr int kDaysPerCycle = 1461;  // four shifted years, the last one ending on 29 February
 
-// The shifted month (0 = March ... 11 = February) of day d (0-365) of a shifted year:
-// (5d + 2) / 153 is the month whose start in MonthStartDays is the last one not after d.
-constexpr int MonthOfShiftedYear(int dayOfYear) noexcept { return (5 * dayOfYear + 2) / 153; }
+// 2141 × d + 1305 for day d (0-365) of a shifted year: the high 16 bits are the shifted month
+// (0 = March ... 11 = February) and the low 16 bits divided by 2141 are the days since its start.
+constexpr std::uint32_t MonthAndDayOfShiftedYear(std::uint32_t dayOfYear) noexcept { return 2141 * dayOfYear + 1305; }
 
 constexpr bool MonthFormulaMatchesTable() {
   for (int d = 0; d <= 365; ++d) {
     int m = 11;
     while (d < MonthStartDays[m]) --m;
-    if (MonthOfShiftedYear(d) != m) return false;
+    const std::uint32_t monthAndDay = MonthAndDayOfShiftedYear(static_cast<std::uint32_t>(d));
+    if (monthAndDay >> 16 != static_cast<std::uint32_t>(m)) return false;
+    if ((monthAndDay & 0xFFFF) / 2141 != static_cast<std::uint32_t>(d - MonthStartDays[m])) return false;
   }
   return true;
 }
@@ -51,21 +52,23 @@ DayNumber DATEPACK(std::int16_t day, std::int16_t month, std::int16_t year) {
   return yearTerm + MonthStartDays[monthIndex] + day - 1;
 }
 
-// Floor division by the 1461-day cycle (biased so the division works on a non-negative value),
-// then the year of the cycle (day 1460, the leap day, stays in year 3) and the March-based month.
-// A null output pointer is skipped.
+// Years and days in one step: four times the biased day number plus 3, divided by the 1461 days
+// of a cycle, counts the whole years (a year of 365 days, the fourth of 366 ending on the leap
+// day), and the remainder divided by 4 is the day of the shifted year. 2141 / 65536 is close
+// enough to 5 / 153 for the month and its first day to come out of one multiplication. All values
+// are unsigned and small, so every division is a multiplication. A null output pointer is skipped.
 void SPLITDATE(std::int16_t n, std::uint16_t* day, std::uint16_t* month, std::uint16_t* year) {
-  constexpr int kCycleBias = 23 * kDaysPerCycle;  // more than 32768
-  const int biased = n + kCycleBias;
-  const int cycle = biased / kDaysPerCycle - kCycleBias / kDaysPerCycle;
-  const int dayOfCycle = biased % kDaysPerCycle;
-  const int yearOfCycle = std::min(dayOfCycle / 365, 3);
-  const int dayOfYear = dayOfCycle - 365 * yearOfCycle;
-  const int monthIndex = MonthOfShiftedYear(dayOfYear);
-  const int inNextYear = monthIndex >= 10;  // January and February
-  if (day != nullptr) *day = static_cast<std::uint16_t>(dayOfYear - MonthStartDays[monthIndex] + 1);
+  constexpr std::uint32_t kCycleBias = 23 * kDaysPerCycle;  // more than 32768
+  const std::uint32_t quarterDays = 4 * static_cast<std::uint32_t>(n + static_cast<int>(kCycleBias)) + 3;
+  const std::uint32_t years = quarterDays / kDaysPerCycle;  // since 1 March 1896, 92 years before day 0
+  const std::uint32_t dayOfYear = quarterDays % kDaysPerCycle / 4;
+  const std::uint32_t monthAndDay = MonthAndDayOfShiftedYear(dayOfYear);
+  const std::uint32_t monthIndex = monthAndDay >> 16;
+  const std::uint32_t inNextYear = monthIndex >= 10 ? 1 : 0;  // January and February
+  if (day != nullptr) *day = static_cast<std::uint16_t>((monthAndDay & 0xFFFF) / 2141 + 1);
   if (month != nullptr) *month = static_cast<std::uint16_t>(monthIndex + 3 - 12 * inNextYear);
-  if (year != nullptr) *year = static_cast<std::uint16_t>(4 * cycle + yearOfCycle + inNextYear + 88);
+  // Years before 1900 wrap to 65535 and 65534.
+  if (year != nullptr) *year = static_cast<std::uint16_t>(years + inNextYear + 88 - 4 * 23);
 }
 
 // Day numbers outside 1 March 1899 to 16 November 2077 name no date: a year_month_day whose

@@ -1,5 +1,6 @@
 // Decimal text of reals: scaling by powers of ten, reading a decimal text into the working format,
 // the fixed-point text of a working value, and the two routines built on them for the six-byte real.
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -34,12 +35,6 @@ constexpr int kSignificantDigits = 18;
 constexpr int kMaxDecimals = 18;
 constexpr int kFirstExponentForm = 36;
 
-constexpr bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
-
-constexpr RealReading RejectAt(std::size_t index) noexcept {
-  return {0.0L, static_cast<std::uint16_t>(index + 1)};
-}
-
 // The base-2 exponent e of a finite non-zero x: 2^e <= |x| < 2^(e+1), denormals included.
 int BinaryExponent(long double x) noexcept {
   const ExtendedBits bits = BitsOf(x);
@@ -62,6 +57,9 @@ ShortString FinishField(const unsigned char* text, std::size_t length, std::int1
 
 long double ScaleByPowerOfTen(long double value, int n) noexcept {
   if (n == 0) return value;
+  // Every product below depends on these, so none is computed before the working arithmetic is set.
+  KeepOrder(value);
+  KeepOrder(n);
   const long double largest = kBinaryPowersOfTen[9];
   while (n > 4096) {
     value *= largest;
@@ -80,10 +78,142 @@ long double ScaleByPowerOfTen(long double value, int n) noexcept {
   return n > 0 ? value * power : value / power;
 }
 
-RealReading TextToReal(const ShortString& text) {
+namespace {
+
+// A reading with the bits of its value: +0 when rejected.
+struct DecimalReading {
+  ExtendedBits bits;
+  std::uint16_t position;
+};
+
+constexpr DecimalReading RejectReadingAt(std::size_t index) noexcept {
+  return {{0, 0}, static_cast<std::uint16_t>(index + 1)};
+}
+
+__extension__ typedef unsigned __int128 Unsigned128;
+
+constexpr int kLargestExactScale = 19;  // 10^19 is the largest power of ten below 2^64
+
+// The extended real nearest to (-1)^negative × n × 10^scale for |scale| <= 19, ties to even:
+// the one value that the working arithmetic gives, since n and 10^|scale| are both exact there
+// and a single multiplication or division rounds once. Integer arithmetic touches neither the
+// caller's control word nor the status flags.
+ExtendedBits ExactlyRounded(std::uint64_t n, int scale, bool negative) noexcept {
+  const std::uint16_t sign = negative ? 0x8000 : 0;
+  if (n == 0) return {0, sign};
+  std::uint64_t significand;
+  int exponent;  // of the leading bit
+  if (scale >= 0) {
+    const Unsigned128 product = static_cast<Unsigned128>(n) * kPowersOfTen64[scale];
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    if (high == 0) {
+      const int zeros = __builtin_clzll(n * kPowersOfTen64[scale]);
+      return {static_cast<std::uint64_t>(product) << zeros,
+              static_cast<std::uint16_t>(sign | (kExtendedBias + 63 - zeros))};
+    }
+    const int shift = 64 - __builtin_clzll(high);  // bits below the 64 kept, 1-64
+    significand = static_cast<std::uint64_t>(product >> shift);
+    exponent = 63 + shift;
+    const Unsigned128 dropped = product & ((static_cast<Unsigned128>(1) << shift) - 1);
+    const Unsigned128 half = static_cast<Unsigned128>(1) << (shift - 1);
+    if (dropped > half || (dropped == half && (significand & 1) != 0)) ++significand;
+  } else {
+    // n × 2^s / 10^-scale with s chosen so that the quotient has 62 to 64 bits, which keeps the
+    // high half of the dividend below the divisor.
+    const std::uint64_t divisor = kPowersOfTen64[-scale];
+    const int s = 63 - std::bit_width(n) + std::bit_width(divisor);
+    const Unsigned128 dividend = static_cast<Unsigned128>(n) << s;
+    std::uint64_t quotient, remainder;
+    __asm__("divq %4"
+            : "=a"(quotient), "=d"(remainder)
+            : "a"(static_cast<std::uint64_t>(dividend)), "d"(static_cast<std::uint64_t>(dividend >> 64)), "rm"(divisor)
+            : "cc");
+    exponent = 63 - s;
+    if ((quotient >> 63) == 0) {  // one more bit of the quotient, from the remainder
+      const bool bit = remainder >= divisor - remainder;
+      quotient = quotient * 2 + (bit ? 1 : 0);
+      remainder = bit ? remainder - (divisor - remainder) : remainder * 2;
+      --exponent;
+    }
+    significand = quotient;
+    const std::uint64_t rest = divisor - remainder;  // remainder > rest: above the half
+    if (remainder > rest || (remainder == rest && (significand & 1) != 0)) ++significand;
+  }
+  if (significand == 0) {  // rounded up to the next power of two
+    significand = std::uint64_t{1} << 63;
+    ++exponent;
+  }
+  return {significand, static_cast<std::uint16_t>(sign | (kExtendedBias + exponent))};
+}
+
+// The mantissa from the digit at `from` on, where it no longer fits in 64 bits, scaled in the
+// working arithmetic: every further digit goes in as value × 10 + digit, each step rounded. Once
+// the value reaches 2^68 its units in the last place are 32 or more, so a digit (at most 9) no
+// longer changes the rounded sum and only the multiplications by ten remain.
+DecimalReading ScaleLongMantissa(const unsigned char* s, std::size_t from, std::size_t end, std::uint64_t exact,
+                                 int scale, bool negative, std::size_t length) {
   WorkingArithmetic arithmetic;
-  const unsigned char* s = text.chars();
-  const std::size_t length = text.length();
+  long double value = ExactExtended(exact);
+  KeepOrder(value);
+  std::size_t i = from;
+  for (; i < end && value < 0x1p68L; ++i) {
+    if (s[i] == '.') continue;
+    value *= 10.0L;
+    value += static_cast<long double>(s[i] - '0');
+  }
+  std::size_t multiplications = end - i;
+  if (std::memchr(s + i, '.', end - i) != nullptr) --multiplications;
+  for (; multiplications != 0; --multiplications) value *= 10.0L;
+  value = ScaleByPowerOfTen(value, scale);
+  if (negative) value = -value;
+  Materialize(value);
+  if (arithmetic.rangeExceeded()) return RejectReadingAt(length);
+  return {BitsOf(value), 0};
+}
+
+DecimalReading ScaleInWorkingArithmetic(std::uint64_t exact, int scale, bool negative, std::size_t length) {
+  WorkingArithmetic arithmetic;
+  long double value = ScaleByPowerOfTen(ExactExtended(exact), scale);
+  if (negative) value = -value;
+  Materialize(value);
+  if (arithmetic.rangeExceeded()) return RejectReadingAt(length);
+  return {BitsOf(value), 0};
+}
+
+constexpr bool AllDigits(std::uint64_t eightChars) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  // A byte below '0' borrows into its top bit; one above '9' carries into it when 0x46 is added.
+  return (((eightChars - kOnes * '0') | (eightChars + kOnes * (0x80 - '9' - 1))) & (kOnes * 0x80)) == 0;
+}
+
+// Reads the digits of s from i on into exact while the number fits in 64 bits (once one does not,
+// beyond64BitsFrom keeps its index, never 0 since nineteen digits come before it), then passes over
+// the remaining digits; returns the index of the first character that is no digit.
+std::size_t ReadDigits(const unsigned char* s, std::size_t i, std::size_t length, std::uint64_t& exact,
+                       std::size_t& beyond64BitsFrom) noexcept {
+  constexpr std::uint64_t kLastToTakeAnyDigit = UINT64_MAX / 10;  // ...161 takes the digits 0 to 5
+  if (beyond64BitsFrom == 0) {
+    for (; i < length; ++i) {
+      const unsigned digit = s[i] - static_cast<unsigned>('0');
+      if (digit > 9) return i;
+      if (exact >= kLastToTakeAnyDigit && (exact > kLastToTakeAnyDigit || digit > UINT64_MAX % 10)) {
+        beyond64BitsFrom = i;
+        break;
+      }
+      exact = exact * 10 + digit;
+    }
+  }
+  for (std::uint64_t eight; i + 8 <= length; i += 8) {
+    std::memcpy(&eight, s + i, 8);
+    if (!AllDigits(eight)) break;
+  }
+  while (i < length && s[i] - static_cast<unsigned>('0') <= 9) ++i;
+  return i;
+}
+
+// Reads s[0, length) as a decimal text. The digits are read exactly in 64 bits while they fit;
+// the rest of a longer mantissa is left to the working arithmetic.
+DecimalReading ReadDecimalText(const unsigned char* s, std::size_t length) {
   std::size_t i = 0;
   while (i < length && s[i] == ' ') ++i;
   bool negative = false;
@@ -92,54 +222,43 @@ RealReading TextToReal(const ShortString& text) {
     ++i;
   }
 
-  // Every digit goes into one accumulator: exactly in 64 bits while it fits, then in the working
-  // format, where each multiplication and addition rounds; both agree while the value is below 2^64.
   const std::size_t mantissaStart = i;
   std::uint64_t exact = 0;
-  long double rounded = 0.0L;
-  bool beyond64Bits = false;
-  bool seenPoint = false;
+  std::size_t beyond64BitsFrom = 0;  // the first digit that did not fit; 0 while all fit
+  i = ReadDigits(s, i, length, exact, beyond64BitsFrom);
   int decimalsRead = 0;
-  for (; i < length; ++i) {
-    const unsigned char c = s[i];
-    if (IsDigit(c)) {
-      const unsigned digit = c - '0';
-      if (beyond64Bits) {
-        rounded *= 10.0L;
-        rounded += static_cast<long double>(digit);
-      } else if (exact <= (UINT64_MAX - digit) / 10) {
-        exact = exact * 10 + digit;
-      } else {
-        beyond64Bits = true;
-        rounded = static_cast<long double>(exact) * 10.0L;
-        rounded += static_cast<long double>(digit);
-      }
-      if (seenPoint) ++decimalsRead;
-    } else if (c == '.' && !seenPoint) {
-      seenPoint = true;
-    } else {
-      break;
-    }
+  if (i < length && s[i] == '.') {
+    const std::size_t fractionStart = ++i;
+    i = ReadDigits(s, i, length, exact, beyond64BitsFrom);
+    decimalsRead = static_cast<int>(i - fractionStart);
   }
-  if (i == mantissaStart) return RejectAt(i);
+  if (i == mantissaStart) return RejectReadingAt(i);
+  const std::size_t mantissaEnd = i;
 
   int exponent = 0;
   if (i < length && (s[i] == 'E' || s[i] == 'e')) {
     const IntegerReading reading = ReadIntegerText(s, length, i + 1, false);
-    if (reading.position != 0) return {0.0L, reading.position};
+    if (reading.position != 0) return {{0, 0}, reading.position};
     // The exponent reading stops only at the end of the text.
-    if (reading.value < -kLargestExponent || reading.value > kLargestExponent) return RejectAt(length);
+    if (reading.value < -kLargestExponent || reading.value > kLargestExponent) return RejectReadingAt(length);
     exponent = reading.value;
     i = length;
   }
-  if (i < length) return RejectAt(i);
+  if (i < length) return RejectReadingAt(i);
 
-  long double value = ScaleByPowerOfTen(beyond64Bits ? rounded : static_cast<long double>(exact),
-                                        exponent - decimalsRead);
-  if (negative) value = -value;
-  Materialize(value);
-  if (arithmetic.rangeExceeded()) return RejectAt(length);
-  return {value, 0};
+  const int scale = exponent - decimalsRead;
+  if (beyond64BitsFrom != 0) {
+    return ScaleLongMantissa(s, beyond64BitsFrom, mantissaEnd, exact, scale, negative, length);
+  }
+  if (scale >= -kLargestExactScale && scale <= kLargestExactScale) return {ExactlyRounded(exact, scale, negative), 0};
+  return ScaleInWorkingArithmetic(exact, scale, negative, length);
+}
+
+}  // namespace
+
+RealReading TextToReal(const ShortString& text) {
+  const DecimalReading reading = ReadDecimalText(text.chars(), text.length());
+  return {FromBits(reading.bits.significand, reading.bits.signAndExponent), reading.position};
 }
 
 // Negative decimals count as 0. Values that no six-byte real gives, infinities and NaN, are
@@ -173,7 +292,7 @@ ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals)
       ++E;
     }
     // N holds 18 digits (a leading zero when the estimate was one too high); x = N × 10^(E - 17).
-    const std::uint64_t N = static_cast<std::uint64_t>(scaled);
+    const auto N = static_cast<std::uint64_t>(WholeToInteger(scaled));
 
     if (E >= kFirstExponentForm) {
       unsigned char all[kSignificantDigits];
@@ -199,9 +318,10 @@ ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals)
       digitCount += kept - kSignificantDigits;
     } else if (kept >= 0) {
       const int dropped = kSignificantDigits - kept;
-      std::uint64_t rounded = N / kPowersOfTen64[dropped];
       // Half away from zero: the first dropped digit decides.
-      if ((N / kPowersOfTen64[dropped - 1]) % 10 >= 5) ++rounded;
+      const std::uint64_t withFirstDropped = N / kPowersOfTen64[dropped - 1];
+      std::uint64_t rounded = withFirstDropped / 10;
+      if (withFirstDropped % 10 >= 5) ++rounded;
       if (rounded != 0) {
         digitCount = CountDigits(rounded);
         WriteDigits(rounded, digits, digitCount);
@@ -230,12 +350,11 @@ ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals)
 }
 
 Real48 STRDEZ(const ShortString& text) {
-  const RealReading reading = TextToReal(text);
+  const DecimalReading reading = ReadDecimalText(text.chars(), text.length());
   SetLastValError(reading.position);
-  if (reading.position == 0) return Real48::fromLongDouble(reading.value);
+  if (reading.position == 0) return Real48FromExtended(reading.bits);
   // The number in front of the rejected character; 0 when that shorter text is no number either.
-  const RealReading front = TextToReal(SubStr(text, 1, static_cast<std::int16_t>(reading.position - 1)));
-  return Real48::fromLongDouble(front.value);
+  return Real48FromExtended(ReadDecimalText(text.chars(), reading.position - 1u).bits);
 }
 
 ShortString DEZSTR(Real48 value) {

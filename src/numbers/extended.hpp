@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fpu_control.h>
 
+#include "mervant/real48.hpp"
+
 namespace mervant {
 
 // An extended real as stored: 64-bit significand with explicit leading bit, then sign and
@@ -34,8 +36,32 @@ inline long double FromBits(std::uint64_t significand, std::uint16_t signAndExpo
 
 inline constexpr int kExtendedBias = 16383;
 
-// Keeps the compiler from moving the computation of x past a read of the status flags.
+// n as an extended real, exactly, put together from its bits: no arithmetic takes part, so the
+// precision and rounding in force do not matter, wherever the compiler places it.
+inline long double ExactExtended(std::uint64_t n) noexcept {
+  if (n == 0) return FromBits(0, 0);
+  const int zeros = __builtin_clzll(n);
+  return FromBits(n << zeros, static_cast<std::uint16_t>(kExtendedBias + 63 - zeros));
+}
+
+// A whole x with |x| < 2^63 as an integer. Stored as it stands it is exact in any rounding
+// mode, so this needs none of the two switches of the control word of the language's conversion.
+inline std::int64_t WholeToInteger(long double x) noexcept {
+  std::int64_t n;
+  __asm__("fistpll %0" : "=m"(n) : "t"(x) : "st");
+  return n;
+}
+
+// Real48::fromLongDouble of the extended real with these bits; throws Overflow in the same cases.
+Real48 Real48FromExtended(const ExtendedBits& bits);
+
+// Ties x to this point of the program: it is computed before and read again after, so the
+// compiler can move arithmetic on it neither past a read of the status flags nor in front of a
+// change of the control word.
 inline void Materialize(long double& x) noexcept { __asm__ volatile("" : "+m"(x)); }
+// The same for values that stay in registers: only the order is kept, nothing is stored.
+inline void KeepOrder(long double& x) noexcept { __asm__ volatile("" : "+t"(x)); }
+inline void KeepOrder(int& n) noexcept { __asm__ volatile("" : "+r"(n)); }
 
 // For its lifetime: round to nearest, 64-bit precision, all exceptions masked; afterwards the
 // caller's control word and status flags are as they were. Extended arithmetic runs on the x87

@@ -9,13 +9,74 @@ namespace mervant {
 struct IntegerReading {
   std::int32_t value;      // 0 when rejected
   std::uint16_t position;  // 0 when read to the end, else the 1-based index of the rejected character
+  // When rejected: the value of the text up to the rejected character, as a reading of that shorter
+  // text gives it (0 when it is no number either); otherwise the value.
+  std::int32_t valueInFront;
 };
+
+// 0-15 for a hexadecimal digit (either case), -1 for any other character.
+constexpr int HexDigitValue(unsigned char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+constexpr IntegerReading RejectIntegerAt(std::size_t index, std::int32_t valueInFront = 0) noexcept {
+  return {0, static_cast<std::uint16_t>(index + 1), valueInFront};
+}
 
 // Reads text[from, length) as an integer text: leading blanks when skipLeadingBlanks, an optional
 // sign, then decimal digits or "$" and hexadecimal digits, and nothing after them. Positions count
 // from the start of `text`, so a caller reading the tail of a longer text gets positions within it;
 // a text that ends too early is rejected at length + 1.
-IntegerReading ReadIntegerText(const unsigned char* text, std::size_t length, std::size_t from,
-                               bool skipLeadingBlanks) noexcept;
+// One pass gives both readings: the text up to a rejected character reads as the whole text does
+// until it ends there, where it ends as a number only when a digit came after the sign or "$".
+// Inline, so that the callers get the reading in registers.
+inline IntegerReading ReadIntegerText(const unsigned char* text, std::size_t length, std::size_t from,
+                                      bool skipLeadingBlanks) noexcept {
+  std::size_t i = from;
+  if (skipLeadingBlanks) {
+    while (i < length && text[i] == ' ') ++i;
+  }
+  bool negative = false;
+  if (i < length && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i < length && text[i] == '$') {
+    ++i;
+    if (i == length) return RejectIntegerAt(length);
+    const std::size_t digitsStart = i;
+    std::uint32_t pattern = 0;
+    for (; i < length; ++i) {
+      const int digit = HexDigitValue(text[i]);
+      // A digit whose shift would push a set bit out of the 32 bits is rejected.
+      if (digit < 0 || (pattern >> 28) != 0) {
+        // Any 32-bit pattern is a value; "-" negates it in two's complement.
+        return RejectIntegerAt(i, i == digitsStart ? 0 : static_cast<std::int32_t>(negative ? 0u - pattern : pattern));
+      }
+      pattern = (pattern << 4) | static_cast<std::uint32_t>(digit);
+    }
+    const auto value = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+    return {value, 0, value};
+  }
+  if (i == length) return RejectIntegerAt(length);
+  const std::size_t digitsStart = i;
+  const std::uint32_t largest = negative ? 2147483648u : 2147483647u;
+  std::uint32_t magnitude = 0;
+  for (; i < length; ++i) {
+    const unsigned digit = static_cast<unsigned>(text[i]) - '0';
+    // A digit is taken only while the value read so far is below 2^28, so this never wraps.
+    if (digit > 9 || magnitude >= (1u << 28)) {
+      if (i == digitsStart || magnitude > largest) return RejectIntegerAt(i);
+      return RejectIntegerAt(i, static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude));
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  if (magnitude > largest) return RejectIntegerAt(length);
+  const auto value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+  return {value, 0, value};
+}
 
 }  // namespace mervant

@@ -22,8 +22,9 @@ long double Real48::toLongDouble() const noexcept {
   return FromBits(significand, static_cast<std::uint16_t>((sign << 15) | exponent));
 }
 
-Real48 Real48::fromLongDouble(long double value) {
-  const ExtendedBits bits = BitsOf(value);
+Real48 Real48::fromLongDouble(long double value) { return Real48FromExtended(BitsOf(value)); }
+
+Real48 Real48FromExtended(const ExtendedBits& bits) {
   const unsigned biasedExponent = bits.signAndExponent & 0x7FFFu;
   const bool leadingBit = (bits.significand >> 63) != 0;
   // Infinities and NaNs have the all-ones exponent; a set exponent without the leading bit is no

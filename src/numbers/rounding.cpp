@@ -27,6 +27,18 @@ constexpr long double kRoundingScales[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  
                                              1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
 constexpr int kMaxDecimals = 18;
 
+// The integer part of x >= 0 in the working arithmetic. Below 2^63, adding and taking away 2^63
+// rounds x to a whole number, one too high when it rounded up; from 2^63 on every value is whole.
+// This keeps the rounding mode as it is, where truncating would switch it twice.
+long double IntegerPart(long double x) noexcept {
+  constexpr long double kTwoTo63 = 0x1p63L;
+  if (!(x < kTwoTo63)) return x;
+  long double whole = x + kTwoTo63;
+  whole -= kTwoTo63;
+  if (whole > x) whole -= 1.0L;
+  return whole;
+}
+
 }  // namespace
 
 const Real48 PowersOfTen[11] = {
@@ -45,7 +57,7 @@ Real48 RUNDEN(Real48 value, std::uint8_t decimals) {
   if (negative) magnitude = -magnitude;
   long double units = magnitude * scale;
   units += 0.5L;
-  units = std::trunc(units);
+  units = IntegerPart(units);
   long double rounded = units / scale;
   if (negative) rounded = -rounded;
   // A result of zero is +0: the conversion drops the sign of -0.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -100,6 +101,69 @@ TEST_F(DateParse, ParseGivesDayMonthAndYearFrom1900) {
   EXPECT_EQ(year, 96);
   EXPECT_FALSE(ParseDateText("30.2.96", day, month, year));
   EXPECT_EQ(day, 24) << "a failed parse leaves the outputs alone";
+}
+
+// The day, month and year as first written: STRINT on a copy of the text, and the characters up to
+// the one that stopped each number deleted from the copy before the next is read.
+bool ReferenceDayMonthYear(const ShortString& text, std::uint16_t& day, std::uint16_t& month, std::uint16_t& year) {
+  ShortString t = text;
+  std::int32_t value = STRINT(t);
+  std::uint16_t stop = LastValError();
+  if (t.length() == 6 && stop == 0) {
+    unsigned char* c = t.chars();
+    c[7] = c[5], c[6] = c[4], c[5] = '.', c[4] = c[3], c[3] = c[2], c[2] = '.';
+    t.setLength(8);
+    value = STRINT(t);
+    stop = LastValError();
+  }
+  if (value >= 100 || stop == 0) return false;
+  const auto d = static_cast<std::uint16_t>(value);
+  DeleteChars(t, 1, static_cast<std::int16_t>(stop));
+  value = STRINT(t);
+  stop = LastValError();
+  if (stop == 0) return false;
+  const auto m = static_cast<std::uint16_t>(value);
+  DeleteChars(t, 1, static_cast<std::int16_t>(stop));
+  value = STRINT(t);
+  if (LastValError() != 0) return false;
+  auto y = static_cast<std::uint16_t>(value);
+  if (y > 100) y = static_cast<std::uint16_t>((y - 1) % 100 + 1);
+  if (y < 77) y = static_cast<std::uint16_t>(y + 100);
+  static constexpr int kDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m < 1 || m > 12 || d < 1 || d > kDays[m] || (m == 2 && d == 29 && y % 4 != 0)) return false;
+  day = d, month = m, year = y;
+  return true;
+}
+
+// Texts of digits, signs, "$" patterns and separators, and long ones padded with blanks, read by
+// STRDATE and by the first written steps: the same day number and the same LastValError.
+TEST_F(DateParse, ReadingInPlaceMatchesTheFirstWrittenSteps) {
+  std::mt19937 random(1996);
+  const std::string pieces[] = {"0", "1", "2", "4", "7", "9", "12", "24", "29", "31", "96", "99", "100",
+                                "1996", "65536", "2147483648", "$", "$1F", "+", "-", ".", "..", " ", "/",
+                                "x", "\t", "E", "241296"};
+  int compared = 0;
+  for (int round = 0; round < 300000; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(random() % 7);
+    for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    if (random() % 64 == 0) text = std::string(random() % 120, ' ') + text + std::string(random() % 120, ' ');
+    const ShortString trimmed = DELSPACE(ShortString(text));
+    if (trimmed.empty() || trimmed.at(1) == '-' || trimmed.view() == "0") continue;  // no numbers read
+    std::uint16_t day = 0, month = 0, year = 0;
+    SetLastValError(999);
+    const bool expectedValid = ReferenceDayMonthYear(trimmed, day, month, year);
+    const std::uint16_t expectedPosition = LastValError();
+    const std::int32_t expected =
+        expectedValid ? DATEPACK(static_cast<std::int16_t>(day), static_cast<std::int16_t>(month),
+                                 static_cast<std::int16_t>(year))
+                      : kInvalidDate;
+    SetLastValError(999);
+    ASSERT_EQ(STRDATE(ShortString(text)), expected) << '\'' << text << '\'';
+    ASSERT_EQ(LastValError(), expectedPosition) << '\'' << text << '\'';
+    compared += expectedValid ? 1 : 0;
+  }
+  EXPECT_GT(compared, 1000) << "too few of the texts were dates";
 }
 
 // Each thread gets the answers and positions of its own conversions.

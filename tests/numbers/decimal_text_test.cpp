@@ -11,6 +11,8 @@
 
 #include "mervant/mervant.hpp"
 #include "numbers/real48_testing.hpp"
+#include "numbers/extended.hpp"
+#include "numbers/integer_reading.hpp"
 #include "numbers/powers_of_ten.hpp"
 
 namespace mervant {
@@ -303,6 +305,170 @@ TEST(TextToRealTest, LongMantissasAgreeWithDigitByDigitAccumulation) {
     ASSERT_EQ(reading.position, 0) << text;
     ASSERT_EQ(reading.value, MantissaStepByStep(digits, decimals)) << text;
   }
+}
+
+// ---- The one-pass reading against the reading as first written ----
+
+// The reading as first written: every digit through the working arithmetic once it no longer
+// fits in 64 bits, the scaling always in the working arithmetic, and STRDEZ reading a copy of
+// the front of the text once more.
+RealReading ReferenceTextToReal(const ShortString& text) {
+  WorkingArithmetic arithmetic;
+  const unsigned char* s = text.chars();
+  const std::size_t length = text.length();
+  auto rejectAt = [](std::size_t index) { return RealReading{0.0L, static_cast<std::uint16_t>(index + 1)}; };
+  std::size_t i = 0;
+  while (i < length && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < length && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  const std::size_t mantissaStart = i;
+  std::uint64_t exact = 0;
+  long double rounded = 0.0L;
+  bool beyond64Bits = false;
+  bool seenPoint = false;
+  int decimalsRead = 0;
+  for (; i < length; ++i) {
+    const unsigned char c = s[i];
+    if (c >= '0' && c <= '9') {
+      const unsigned digit = c - '0';
+      if (beyond64Bits) {
+        rounded *= 10.0L;
+        rounded += static_cast<long double>(digit);
+      } else if (exact <= (UINT64_MAX - digit) / 10) {
+        exact = exact * 10 + digit;
+      } else {
+        beyond64Bits = true;
+        rounded = static_cast<long double>(exact) * 10.0L;
+        rounded += static_cast<long double>(digit);
+      }
+      if (seenPoint) ++decimalsRead;
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (i == mantissaStart) return rejectAt(i);
+  int exponent = 0;
+  if (i < length && (s[i] == 'E' || s[i] == 'e')) {
+    const IntegerReading reading = ReadIntegerText(s, length, i + 1, false);
+    if (reading.position != 0) return {0.0L, reading.position};
+    if (reading.value < -4998 || reading.value > 4998) return rejectAt(length);
+    exponent = reading.value;
+    i = length;
+  }
+  if (i < length) return rejectAt(i);
+  long double value = ScaleByPowerOfTen(beyond64Bits ? rounded : static_cast<long double>(exact),
+                                        exponent - decimalsRead);
+  if (negative) value = -value;
+  Materialize(value);
+  if (arithmetic.rangeExceeded()) return rejectAt(length);
+  return {value, 0};
+}
+
+// The outcome of STRDEZ as text: the six bytes and LastValError, or "overflow".
+std::string StrdezOutcome(Real48 (*strdez)(const ShortString&), const ShortString& text) {
+  SetLastValError(999);
+  try {
+    const Real48 r = strdez(text);
+    return Hex(r) + "/" + std::to_string(LastValError());
+  } catch (const Overflow&) {
+    return "overflow/" + std::to_string(LastValError());
+  }
+}
+
+Real48 ReferenceStrdez(const ShortString& text) {
+  const RealReading reading = ReferenceTextToReal(text);
+  SetLastValError(reading.position);
+  if (reading.position == 0) return Real48::fromLongDouble(reading.value);
+  const RealReading front = ReferenceTextToReal(SubStr(text, 1, static_cast<std::int16_t>(reading.position - 1)));
+  return Real48::fromLongDouble(front.value);
+}
+
+// The caller's control word as it is, and rounding upwards in double precision, which neither
+// reading may use.
+std::vector<fpu_control_t> CallerControlWords() {
+  fpu_control_t original;
+  _FPU_GETCW(original);
+  return {original,
+          static_cast<fpu_control_t>((original & ~(_FPU_EXTENDED | _FPU_RC_ZERO)) | _FPU_DOUBLE | _FPU_RC_UP)};
+}
+
+void ExpectSameReading(const std::string& text) {
+  const ShortString s(text);
+  const RealReading reading = TextToReal(s);
+  const RealReading reference = ReferenceTextToReal(s);
+  const ExtendedBits bits = BitsOf(reading.value), expected = BitsOf(reference.value);
+  ASSERT_EQ(bits.significand, expected.significand) << text;
+  ASSERT_EQ(bits.signAndExponent, expected.signAndExponent) << text;
+  ASSERT_EQ(reading.position, reference.position) << text;
+  ASSERT_EQ(StrdezOutcome(STRDEZ, s), StrdezOutcome(ReferenceStrdez, s)) << text;
+}
+
+// Texts that exercise the exact integer scaling: products needing more than 64 bits with a
+// dropped half (ties go to the even significand), quotients that round up into the next power of
+// two, the limits of 64 bits and of the scales done in integers, and texts rejected on the way.
+TEST(TextToRealTest, OnePassReadingMatchesTheFirstWrittenOneAtTheEdges) {
+  std::vector<std::string> texts = {
+      "0", "-0", "-0.000", "0e-30", "-0e40", ".", "-.", "1", "-1", "0.1", "-0.1", "0.5", "2.675",
+      "18446744073709551615", "18446744073709551616", "1844674407370955161.5", "18446744073709551615e19",
+      "18446744073709551615e-19", "18446744073709551615e20", "18446744073709551615e-20", "1e19", "1e-19",
+      "1e20", "1e-20", "9999999999999999999e-19", "99999999999999999999e-20", "1e-1", "3e-19", "7e19",
+      "0.0000000000000000001", "0.00000000000000000001", "99999999999999999999", "1" + std::string(253, '0'),
+      "9" + std::string(254, '9'), "0." + std::string(252, '1') + "7", "-." + std::string(253, '9'),
+      "170141183460391e24", "170141183460392e24", "1.7014118346039e38", "1e38", "1e-38", "1e39",
+      "1e", "1e+", "1ex", "12,5", "1.2.3", " 12.5 ", "  -2.5E+1", "1E$10", "1e$FFFFFFFF", "2e4932",
+      "1e-4940", "1e5000", "12e39x", "x", "", "   ", "-", "9852318986799469499e-21",
+  };
+  // Products n × 10 that lie exactly halfway between two significands, on either parity.
+  for (const std::uint64_t q : {0x8000000000000001ull, 0x8000000000000002ull, 0xFFFFFFFFFFFFFFFDull,
+                                0xFFFFFFFFFFFFFFFEull, 0xC000000000000007ull, 0xC000000000000008ull}) {
+    for (std::uint64_t candidate = q; candidate > q - 10; --candidate) {
+      // For candidate = 5a + 2, n = 2a + 1 gives 10 × n = 4 × candidate + 2: a 66-bit
+      // product whose two dropped bits are exactly one half.
+      if (candidate % 5 == 2) texts.push_back(std::to_string(candidate / 5 * 2 + 1) + "e1");
+    }
+  }
+  const std::vector<fpu_control_t> callers = CallerControlWords();
+  for (const fpu_control_t caller : callers) {
+    _FPU_SETCW(caller);
+    for (const std::string& text : texts) ExpectSameReading(text);
+  }
+  _FPU_SETCW(callers[0]);
+}
+
+TEST(TextToRealTest, OnePassReadingMatchesTheFirstWrittenOneOnRandomTexts) {
+  std::mt19937_64 random(1988);
+  auto pick = [&](std::uint64_t n) { return random() % n; };
+  const std::vector<fpu_control_t> callers = CallerControlWords();
+  for (const fpu_control_t caller : callers) {
+    _FPU_SETCW(caller);
+    for (int round = 0; round < 200000; ++round) {
+      std::string text(pick(3), ' ');
+      if (pick(3) == 0) text += "+-"[pick(2)];
+      const std::size_t digits = pick(8) == 0 ? 1 + pick(254) : 1 + pick(22);
+      const std::size_t point = pick(3) == 0 ? digits + 1 : pick(digits + 1);
+      for (std::size_t k = 0; k < digits; ++k) {
+        if (k == point) text += '.';
+        text += static_cast<char>(pick(4) == 0 ? '9' : '0' + pick(10));
+      }
+      if (pick(2) == 0) {
+        text += "eE"[pick(2)];
+        if (pick(2) == 0) text += "+-"[pick(2)];
+        text += std::to_string(pick(4) == 0 ? pick(60) : pick(25));
+      }
+      // A character that ends the number: next to the digits in the code table, or far from them.
+      const std::string stops = "x .,$/:\xB0\xC6\xDF";
+      if (pick(16) == 0) text.insert(pick(text.size() + 1), 1, stops[pick(stops.size())]);
+      if (text.size() > 255) text.resize(255);
+      ExpectSameReading(text);
+      if (HasFatalFailure()) break;
+    }
+  }
+  _FPU_SETCW(callers[0]);
 }
 
 // ---- RealToText and DEZSTR ----

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "mervant/mervant.hpp"
+#include "numbers/integer_reading.hpp"
 
 namespace mervant {
 namespace {
@@ -152,6 +153,30 @@ TEST(StrintTest, AppliesTheRangeRules) {
       {"2684354559x", 0, 11},
   };
   for (const auto& c : cases) ExpectStrint(c);
+}
+
+// The value in front of a rejected character, found in the same pass, against a second reading
+// of the text up to that character; from any start, with and without leading blanks.
+TEST(StrintTest, ValueInFrontMatchesReadingTheShorterTextAgain) {
+  std::mt19937 random(28);
+  const std::string pieces[] = {" ", "+", "-", "$", "0", "7", "9", "12", "268435455", "268435456", "2147483647",
+                                "2147483648", "FFFFFFFF", "fF0", "10000000", "x", "G", ".", "\t", "99999"};
+  for (int round = 0; round < 200000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 6);
+    for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
+    const bool skipBlanks = random() % 2 == 0;
+    const IntegerReading reading = ReadIntegerText(chars, text.size(), from, skipBlanks);
+    std::int32_t expected = reading.value;
+    if (reading.position != 0) {
+      ASSERT_GT(reading.position, from) << text;
+      const IntegerReading front = ReadIntegerText(chars, reading.position - 1u, from, skipBlanks);
+      expected = front.position == 0 ? front.value : 0;
+    }
+    ASSERT_EQ(reading.valueInFront, expected) << '\'' << text << "' from " << from << (skipBlanks ? " skipping" : "");
+  }
 }
 
 TEST(StrintTest, ReadsBackEveryIntstrText) {

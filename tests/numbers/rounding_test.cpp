@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "mervant/mervant.hpp"
+#include "numbers/extended.hpp"
 #include "numbers/real48_testing.hpp"
 
 namespace mervant {
@@ -59,6 +64,49 @@ TEST(RundenTest, StaysInRangeForTheLargestValues) {
   for (int decimals = 0; decimals <= 255; ++decimals) {
     EXPECT_EQ(RUNDEN(kLargestReal48, static_cast<std::uint8_t>(decimals)), kLargestReal48) << decimals;
     EXPECT_EQ(RUNDEN(negative, static_cast<std::uint8_t>(decimals)), negative) << decimals;
+  }
+}
+
+// RUNDEN as first written, truncating with the library function, which switches the rounding mode.
+Real48 ReferenceRunden(Real48 value, std::uint8_t decimals) {
+  WorkingArithmetic arithmetic;
+  long double scale = 1.0L;  // exact up to 10^18
+  for (int k = 0; k < (decimals > 18 ? 18 : decimals); ++k) scale *= 10.0L;
+  long double magnitude = value.toLongDouble();
+  const bool negative = magnitude < 0;
+  if (negative) magnitude = -magnitude;
+  long double units = magnitude * scale;
+  units += 0.5L;
+  units = std::trunc(units);
+  long double rounded = units / scale;
+  if (negative) rounded = -rounded;
+  return Real48::fromLongDouble(rounded);
+}
+
+// Six-byte reals of every magnitude that rounding can meet, with halves and values whose scaled
+// units lie around 2^63, where the integer part stops needing any work.
+TEST(RundenTest, MatchesTruncatingWithTheLibraryFunction) {
+  std::vector<Real48> values;
+  for (const char* text : {"0", "0.5", "-0.5", "2.5", "1.5", "0.125", "2.675", "99.995", "4611686018427387904",
+                           "9223372036854775807", "9223372036854775808", "9223372036854775809.5",
+                           "18446744073709551616", "0.0000000000016", "1.7e38"}) {
+    values.push_back(R(text));
+  }
+  std::mt19937_64 random(52);
+  for (int i = 0; i < 200000; ++i) {
+    std::array<std::uint8_t, 6> bytes;
+    const std::uint64_t bits = random();
+    for (std::size_t k = 0; k < 6; ++k) bytes[k] = static_cast<std::uint8_t>(bits >> (8 * k));
+    // Mostly exponents from 2^-70 to 2^70, where the decimals matter.
+    if (i % 4 != 0) bytes[0] = static_cast<std::uint8_t>(129 - 70 + static_cast<int>((bits >> 48) % 141));
+    values.push_back(Real48(bytes));
+  }
+  for (const Real48& value : values) {
+    for (int decimals : {0, 1, 2, 3, 5, 8, 10, 12, 15, 18, 19}) {
+      ASSERT_EQ(Hex(RUNDEN(value, static_cast<std::uint8_t>(decimals))),
+                Hex(ReferenceRunden(value, static_cast<std::uint8_t>(decimals))))
+          << Hex(value) << " " << decimals;
+    }
   }
 }
 
