@@ -90,11 +90,12 @@ struct StringVar {
   StringVar(ShortString& s, std::uint8_t bufferCapacity = 255) noexcept
       : bytes(s.data()), capacity(bufferCapacity) {}
 
-  // The caller's text; a length byte above the capacity is read as the capacity, so that no
-  // byte outside the caller's buffer is ever read.
-  ShortString read() const noexcept {
-    return ShortString::fromChars(bytes + 1, bytes[0] > capacity ? capacity : bytes[0]);
-  }
+  // The length of the caller's text; a length byte above the capacity is read as the capacity, so
+  // that no byte outside the caller's buffer is ever read.
+  std::uint8_t length() const noexcept { return bytes[0] > capacity ? capacity : bytes[0]; }
+  const unsigned char* chars() const noexcept { return bytes + 1; }
+  // A copy of the caller's text.
+  ShortString read() const noexcept { return ShortString::fromChars(chars(), length()); }
 };
 
 // Blank (32) and white space (9-13 and 32), the two sets the text routines speak of.

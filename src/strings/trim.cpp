@@ -37,10 +37,9 @@ struct BlankOrQuote {
 // Trimming only shortens the text, so the caller's characters are already in place: only its
 // length byte changes.
 ShortString RSTRIP(StringVar s) {
-  const std::size_t n = s.bytes[0] > s.capacity ? s.capacity : s.bytes[0];
-  const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.bytes + 1, n);
+  const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.chars(), s.length());
   s.bytes[0] = static_cast<unsigned char>(kept);
-  return ShortString::fromChars(s.bytes + 1, kept);
+  return ShortString::fromChars(s.chars(), kept);
 }
 
 ShortString SPDEL(const ShortString& s) {
@@ -62,12 +61,13 @@ ShortString DELSPACE(const ShortString& s) {
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
 // the front never looks at the last character, which the scan from the back covers.
 ShortString STRIP(StringVar s) {
-  const ShortString text = s.read();
-  const std::size_t n = text.length();
-  const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(text.chars(), n - 1);
-  const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars(), n);
+  // The result is built apart before it goes into the caller's string, so the text is read in place.
+  const unsigned char* text = s.chars();
+  const std::size_t n = s.length();
+  const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(text, n - 1);
+  const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text, n);
   ShortString result;
-  if (end > front) result.setLength(CopyWithout(' ', text.chars() + front, end - front, result.chars()));
+  if (end > front) result.setLength(CopyWithout(' ', text + front, end - front, result.chars()));
   StoreTrunc(result, s);
   return result;
 }
@@ -75,9 +75,8 @@ ShortString STRIP(StringVar s) {
 // Removes every blank outside quotations. An apostrophe is closed only by an apostrophe and a
 // double quotation mark only by a double quotation mark; an unclosed one keeps the rest whole.
 ShortString NOSPACE(StringVar s) {
-  const ShortString text = s.read();
-  const unsigned char* in = text.chars();
-  const std::size_t n = text.length();
+  const unsigned char* in = s.chars();  // read in place: the result is built apart
+  const std::size_t n = s.length();
   ShortString result;
   unsigned char* out = result.chars();
   std::size_t kept = 0;
