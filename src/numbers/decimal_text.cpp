@@ -265,6 +265,7 @@ RealReading TextToReal(const ShortString& text) {
 // written "INF", "-INF" and "NAN".
 ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals) {
   WorkingArithmetic arithmetic;
+  KeepOrder(x);  // the arithmetic below runs under the working settings, not before them
   const int d = decimals < 0 ? 0 : decimals > kMaxDecimals ? kMaxDecimals : decimals;
   unsigned char text[96];
   std::size_t length = 0;

@@ -53,6 +53,7 @@ Real48 RUNDEN(Real48 value, std::uint8_t decimals) {
   WorkingArithmetic arithmetic;
   const long double scale = kRoundingScales[decimals > kMaxDecimals ? kMaxDecimals : decimals];
   long double magnitude = value.toLongDouble();
+  KeepOrder(magnitude);  // the arithmetic below runs under the working settings, not before them
   const bool negative = magnitude < 0;
   if (negative) magnitude = -magnitude;
   long double units = magnitude * scale;
