@@ -35,7 +35,7 @@ struct NumberRead {
 
 NumberRead ReadNumber(const unsigned char* text, std::size_t length, std::size_t from) noexcept {
   const IntegerReading reading = ReadIntegerText(text, length, from, true);
-  return {reading.valueInFront, static_cast<std::uint16_t>(reading.position == 0 ? 0 : reading.position - from)};
+  return {reading.value, static_cast<std::uint16_t>(reading.position == 0 ? 0 : reading.position - from)};
 }
 
 constexpr bool IsDayOfMonth(unsigned day, unsigned month, unsigned year) noexcept {

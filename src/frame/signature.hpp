@@ -160,36 +160,30 @@ struct Result;
 template <>
 struct Result<void> {
   using CType = void;
-  static constexpr const char* kTypeName = "none";
 };
 template <>
 struct Result<bool> {
   using CType = std::uint8_t;
-  static constexpr const char* kTypeName = "boolean";
   static CType toC(bool v) noexcept { return v ? 1 : 0; }
 };
 template <>
 struct Result<std::uint8_t> {
   using CType = std::uint8_t;
-  static constexpr const char* kTypeName = "8-bit unsigned";
   static CType toC(std::uint8_t v) noexcept { return v; }
 };
 template <>
 struct Result<std::int16_t> {
   using CType = std::int16_t;
-  static constexpr const char* kTypeName = "16-bit signed";
   static CType toC(std::int16_t v) noexcept { return v; }
 };
 template <>
 struct Result<std::int32_t> {
   using CType = std::int32_t;
-  static constexpr const char* kTypeName = "32-bit signed";
   static CType toC(std::int32_t v) noexcept { return v; }
 };
 template <>
 struct Result<Real48> {
   using CType = MvReal48;
-  static constexpr const char* kTypeName = "real48";
   static CType toC(Real48 v) noexcept {
     MvReal48 r;
     v.toBytes(r.bytes);
@@ -199,13 +193,11 @@ struct Result<Real48> {
 template <>
 struct Result<StringRef> {
   using CType = MvStringRef;
-  static constexpr const char* kTypeName = "stored-text reference";
   static CType toC(StringRef v) noexcept { return v; }
 };
 template <>
 struct Result<ShortString> {
   using CType = void;  // written into the caller's result buffer instead
-  static constexpr const char* kTypeName = "text";
 };
 
 // Writes a text result the way every string routine does: the length byte and the characters,
@@ -220,8 +212,6 @@ struct Signature;
 
 template <class R, class... P, R (*Fn)(P...)>
 struct Signature<Fn> {
-  using ResultType = R;
-  using Params = TypeList<P...>;
   static constexpr bool kStringResult = std::is_same_v<R, ShortString>;
   static constexpr std::uint16_t kArgumentBytes = (std::uint16_t{0} + ... + Param<P>::kSlotBytes);
   using CParams = typename ConcatLists<std::conditional_t<kStringResult, TypeList<unsigned char*>, TypeList<>>,

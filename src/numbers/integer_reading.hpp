@@ -7,11 +7,10 @@
 namespace mervant {
 
 struct IntegerReading {
-  std::int32_t value;      // 0 when rejected
+  // The value of the text; when rejected, the value of the text in front of the rejected
+  // character, as a reading of that shorter text gives it (0 when it is no number either).
+  std::int32_t value;
   std::uint16_t position;  // 0 when read to the end, else the 1-based index of the rejected character
-  // When rejected: the value of the text up to the rejected character, as a reading of that shorter
-  // text gives it (0 when it is no number either); otherwise the value.
-  std::int32_t valueInFront;
 };
 
 // 0-15 for a hexadecimal digit (either case), -1 for any other character.
@@ -23,7 +22,7 @@ constexpr int HexDigitValue(unsigned char c) noexcept {
 }
 
 constexpr IntegerReading RejectIntegerAt(std::size_t index, std::int32_t valueInFront = 0) noexcept {
-  return {0, static_cast<std::uint16_t>(index + 1), valueInFront};
+  return {valueInFront, static_cast<std::uint16_t>(index + 1)};
 }
 
 // Reads text[from, length) as an integer text: leading blanks when skipLeadingBlanks, an optional
@@ -59,7 +58,7 @@ inline IntegerReading ReadIntegerText(const unsigned char* text, std::size_t len
       pattern = (pattern << 4) | static_cast<std::uint32_t>(digit);
     }
     const auto value = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
-    return {value, 0, value};
+    return {value, 0};
   }
   if (i == length) return RejectIntegerAt(length);
   const std::size_t digitsStart = i;
@@ -76,7 +75,7 @@ inline IntegerReading ReadIntegerText(const unsigned char* text, std::size_t len
   }
   if (magnitude > largest) return RejectIntegerAt(length);
   const auto value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
-  return {value, 0, value};
+  return {value, 0};
 }
 
 }  // namespace mervant

@@ -50,7 +50,7 @@ std::int32_t STRINT(const ShortString& text) {
   const IntegerReading reading = ReadIntegerText(text.chars(), text.length(), 0, true);
   SetLastValError(reading.position);
   // When rejected, the number in front of the rejected character.
-  return reading.valueInFront;
+  return reading.value;
 }
 
 }  // namespace mervant

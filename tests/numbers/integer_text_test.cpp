@@ -175,7 +175,7 @@ TEST(StrintTest, ValueInFrontMatchesReadingTheShorterTextAgain) {
       const IntegerReading front = ReadIntegerText(chars, reading.position - 1u, from, skipBlanks);
       expected = front.position == 0 ? front.value : 0;
     }
-    ASSERT_EQ(reading.valueInFront, expected) << '\'' << text << "' from " << from << (skipBlanks ? " skipping" : "");
+    ASSERT_EQ(reading.value, expected) << '\'' << text << "' from " << from << (skipBlanks ? " skipping" : "");
   }
 }
 
