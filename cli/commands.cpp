@@ -1,6 +1,6 @@
 #include "commands.hpp"
 
-#include "frame/export_table.hpp"
+#include "abi/export_table.hpp"
 
 namespace mervant::cli {
 

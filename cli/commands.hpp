@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/signature.hpp"
+#include "abi/kinds.hpp"
 #include "text_codec.hpp"
 
 namespace mervant::cli {

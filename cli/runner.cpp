@@ -1,3 +1,4 @@
+#include "core/state.hpp"
 #include "runner.hpp"
 
 #include <cctype>

@@ -1,4 +1,5 @@
 // Dates: STRDATE on any text, and the texts of any day number and time read back.
+#include "core/state.hpp"
 #include "fuzz_support.hpp"
 
 using namespace mervant;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mervant/dates.hpp"
-#include "mervant/frame.hpp"
+#include "core/state.hpp"
 #include "mervant/numbers.hpp"
 #include "mervant/strings.hpp"
 #include "numbers/integer_reading.hpp"

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "mervant/dates.hpp"
-#include "mervant/frame.hpp"
+#include "core/state.hpp"
+#include "dates/calendar.hpp"
 
 namespace mervant {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "mervant/dates.hpp"
-#include "mervant/frame.hpp"
+#include "dates/calendar.hpp"
 
 namespace mervant {
 namespace {

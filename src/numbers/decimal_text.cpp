@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "mervant/frame.hpp"
+#include "core/state.hpp"
 #include "mervant/numbers.hpp"
 #include "numbers/digits.hpp"
 #include "numbers/extended.hpp"

@@ -2,7 +2,7 @@
 // reading a number from a text.
 #include <cstring>
 
-#include "mervant/frame.hpp"
+#include "core/state.hpp"
 #include "mervant/numbers.hpp"
 #include "numbers/digits.hpp"
 #include "numbers/integer_reading.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "mervant/frame.hpp"
+#include "numbers/separators.hpp"
 #include "mervant/numbers.hpp"
 #include "mervant/strings.hpp"
 #include "numbers/extended.hpp"

@@ -1,12 +1,13 @@
 // Search, flags, hex and code-page conversion.
 #include <cstring>
 
-#include "mervant/frame.hpp"
 #include "mervant/strings.hpp"
 #include "platform/codepage.hpp"
 
 namespace mervant {
 namespace {
+
+constexpr char HexDigits[17] = "0123456789ABCDEF";
 
 using ZeroTerminatedConversion = void (*)(const char* source, char* destination) noexcept;
 

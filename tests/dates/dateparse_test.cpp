@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "core/state.hpp"
 #include "mervant/mervant.hpp"
 #include "platform/clock.hpp"
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state.hpp"
+#include "dates/calendar.hpp"
 #include "mervant/mervant.hpp"
 
 namespace mervant {

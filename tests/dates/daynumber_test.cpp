@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "dates/calendar.hpp"
 #include "mervant/mervant.hpp"
 
 namespace mervant {

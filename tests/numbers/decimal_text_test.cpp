@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.hpp"
 #include "mervant/mervant.hpp"
 #include "numbers/real48_testing.hpp"
 #include "numbers/extended.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "core/state.hpp"
 #include "mervant/mervant.hpp"
 #include "numbers/integer_reading.hpp"
 

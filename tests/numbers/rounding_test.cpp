@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "numbers/separators.hpp"
 #include "mervant/mervant.hpp"
 #include "numbers/extended.hpp"
 #include "numbers/real48_testing.hpp"

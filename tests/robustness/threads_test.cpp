@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/state.hpp"
 #include "mervant/mervant.hpp"
 #include "platform/clock.hpp"
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "mervant/mervant.h"
+#include "core/failure.hpp"
 #include "mervant/mervant.hpp"
 
 namespace mervant::exports {

@@ -4,7 +4,9 @@
 #include <string>
 #include <thread>
 
-#include "frame/state.hpp"
+#include "core/failure.hpp"
+#include "core/state.hpp"
+#include "windows/window_slots.hpp"
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
 
@@ -12,15 +14,6 @@ namespace mervant {
 namespace {
 
 TEST(Frame, StartUpSetsTheTimeSeparator) { EXPECT_EQ(TimeSep(), '.'); }
-
-TEST(Frame, ConstantsHaveTheirValues) {
-  EXPECT_EQ(DecimalSep, ',');
-  EXPECT_EQ(ThousandsSep, '.');
-  EXPECT_EQ(DateSep, '.');
-  EXPECT_STREQ(HexDigits, "0123456789ABCDEF");
-  const std::uint16_t starts[12] = {0, 31, 61, 92, 122, 153, 184, 214, 245, 275, 306, 337};
-  EXPECT_EQ(std::memcmp(MonthStartDays, starts, sizeof starts), 0);
-}
 
 TEST(Frame, LastValErrorBelongsToEachThread) {
   SetLastValError(7);

@@ -2,9 +2,9 @@
 // table.
 #include <cstring>
 
-#include "frame/export_table.hpp"
-#include "frame/frame16.hpp"
-#include "frame/signature.hpp"
+#include "abi/export_table.hpp"
+#include "abi/frame16.hpp"
+#include "abi/kinds.hpp"
 
 namespace mervant::exports {
 

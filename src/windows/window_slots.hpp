@@ -17,4 +17,7 @@ struct WindowSlot {
 WindowSlot& WaitWindowSlot() noexcept;
 WindowSlot& GaugeWindowSlot() noexcept;
 
+// Destroys both windows if they are open (the exit entry and unloading).
+void CloseAllWindows() noexcept;
+
 }  // namespace mervant

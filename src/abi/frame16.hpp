@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "frame/signature.hpp"
+#include "abi/kinds.hpp"
 #include "strings/heap.hpp"
 
 namespace mervant::exports {

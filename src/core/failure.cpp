@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "mervant/frame.hpp"
+#include "core/failure.hpp"
 
 namespace mervant {
 

@@ -1,0 +1,25 @@
+// Loading and unloading: the start-up step and the exit entry.
+#include "core/state.hpp"
+#include "windows/window_slots.hpp"
+
+namespace mervant {
+namespace {
+
+// Start-up: runs when the library is loaded (or, linked statically, before main). Opening a
+// display is never part of it.
+__attribute__((constructor)) void startUp() { SetTimeSep('.'); }
+
+}  // namespace
+
+std::int16_t WEP(std::int16_t) {
+  CloseAllWindows();
+  return 1;
+}
+
+namespace {
+
+// Unloading destroys any window still open, as WEP does.
+__attribute__((destructor)) void shutDown() { WEP(0); }
+
+}  // namespace
+}  // namespace mervant
