@@ -164,6 +164,38 @@ MV_API int32_t STRDATE(const unsigned char *text); /* 56 */
 /* Today's day number and the seconds since midnight of the local clock. */
 MV_API void GETSYSZEIT(int32_t *date, int32_t *seconds); /* 52 */
 
+/* Message boxes. Each shows a modal box and returns when the user has closed it; the text and a
+   non-empty detail are joined with a line break, at most 255 characters in all. ---------------- */
+
+/* An information box ("Information", OK) with text and detail; `spare` is never shown. */
+MV_API void MELDEWINDOW(const unsigned char *spare, const unsigned char *text, const unsigned char *detail); /* 2 */
+/* An error box ("Fehler", OK). */
+MV_API void ERRORWINDOW(const unsigned char *text, const unsigned char *detail); /* 3 */
+/* ERRORWINDOW while the Scroll Lock key is toggled on or held down; otherwise returns at once. */
+MV_API void SERRORWINDOW(const unsigned char *text, const unsigned char *detail); /* 4 */
+/* A question ("Bestätigen", Ja and Nein): 1 for Ja; Nein, Escape and the close box give 0. */
+MV_API uint8_t JANEIN(const unsigned char *question, const unsigned char *detail); /* 11 */
+
+/* The host program. The library's waits (every modal box, and the routines that wait) serve the
+   host's message queue on the caller's thread through these; every member may be NULL. -------- */
+
+enum { MV_CURSOR_ARROW = 0, MV_CURSOR_WAIT = 1 };
+
+typedef struct MvHost {
+  uint32_t size; /* sizeof(MvHost): later versions may add members at the end */
+  void *context;
+  /* Serves the host's queue once, without waiting: 0 it was empty, 1 a message was served,
+     2 it was the quit request (its exit code in *exit_code, not dispatched). */
+  int (*pump)(void *context, int32_t *exit_code);
+  void (*post_quit)(void *context, int32_t exit_code);  /* the quit request, posted again */
+  void (*enable_windows)(void *context, int enabled);   /* 0 while a modal box is open */
+  void (*set_cursor)(void *context, int cursor);        /* MV_CURSOR_ARROW, MV_CURSOR_WAIT */
+  /* 1 and the key's state as GetKeyState gives it; 0: ask the display. */
+  int (*key_state)(void *context, uint16_t virtual_key, uint16_t *state);
+} MvHost;
+/* Copies the host's services; NULL: no host services. */
+MV_API void mv_set_host(const MvHost *host);
+
 /* The export table. ---------------------------------------------------------------------------- */
 
 typedef struct MvExport {

@@ -7,3 +7,4 @@
 #include "mervant/real48.hpp"
 #include "mervant/shortstring.hpp"
 #include "mervant/strings.hpp"
+#include "mervant/windows.hpp"

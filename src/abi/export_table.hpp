@@ -7,6 +7,10 @@
 #pragma once
 
 #define MERVANT_EXPORTS(X)                 \
+  X(2, MELDEWINDOW, 12, 3, false)          \
+  X(3, ERRORWINDOW, 8, 2, false)           \
+  X(4, SERRORWINDOW, 8, 2, false)          \
+  X(11, JANEIN, 8, 2, false)               \
   X(12, BOOLSTR, 2, 2, false)              \
   X(13, SPACE, 2, 2, false)                \
   X(14, F, 6, 3, false)                    \
