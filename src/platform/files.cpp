@@ -215,8 +215,10 @@ int CreateReplacement(std::string_view oemName, FileReplacement& replacement) no
 
   // The old file is replaced only where it could have been written over.
   if (exists && faccessat(replacement.directory_, replacement.name_, W_OK, AT_EACCESS) != 0) return LastError();
+  // An old file's content stays private to its owner until it has its permissions.
+  const mode_t mode = exists ? 0600 : 0666;
   int descriptor = -1;
-  if (const int status = CreateTemporary(replacement.directory_, exists ? 0600 : 0666, replacement.temporaryName_, descriptor)) {
+  if (const int status = CreateTemporary(replacement.directory_, mode, replacement.temporaryName_, descriptor)) {
     return status;
   }
   replacement.file_ = File(descriptor);
