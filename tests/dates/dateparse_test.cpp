@@ -11,6 +11,7 @@
 #include "core/state.hpp"
 #include "mervant/mervant.hpp"
 #include "platform/clock.hpp"
+#include "dates/dateparse.hpp"
 
 namespace mervant {
 namespace {
