@@ -340,7 +340,7 @@ TEST_F(Files, EveryCallingPathReachesTheRoutines) {
   testing::Host16 host;
   host.push32(host.placeText("quelle.bin"));
   MvRegisters16 registers{};
-  EXPECT_EQ(mv_call16(63, host.stack(), host.api(), &registers), 4);
+  EXPECT_EQ(mv_call16(63, host.stack(), host.stackBytes(), host.api(), &registers), 4);
   EXPECT_EQ(registers.dx << 16 | registers.ax, 5000);
 
   // The command line takes UTF-8 and hands the routine Windows-1252.
