@@ -49,28 +49,29 @@ class Files : public ::testing::Test, public testing::WithScriptedToolkit {
   }
 
   // A file with the given content and permission bits (0444: read-only).
-  static void Make(const std::string& name, const std::string& content, mode_t mode = 0644) {
+  static void makeFile(const std::string& name, const std::string& content, mode_t mode = 0644) {
     std::ofstream(name, std::ios::binary) << content;
     ASSERT_EQ(chmod(name.c_str(), mode), 0) << name;
   }
-  static std::optional<std::string> Content(const std::string& name) {
+  static std::optional<std::string> contentOf(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // Every name in a directory, hidden ones too: a left-over temporary file shows here.
-  static std::set<std::string> Listing(const std::string& where = ".") {
+  static std::set<std::string> namesIn(const std::string& where = ".") {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(where)) names.insert(entry.path().filename().string());
     return names;
   }
-  static std::string Bytes(std::size_t size) {
+  // Bytes that differ from block to block, so that a block out of place shows.
+  static std::string somePattern(std::size_t size) {
     std::string bytes(size, 0);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
     return bytes;
   }
   // The texts of the error boxes shown so far, which are then forgotten.
-  std::vector<std::string> Shown() {
+  std::vector<std::string> takeBoxes() {
     std::vector<std::string> texts;
     for (const auto& box : toolkit.boxes) {
       EXPECT_EQ(box.kind, platform::BoxKind::Error);
@@ -85,9 +86,9 @@ class Files : public ::testing::Test, public testing::WithScriptedToolkit {
 };
 
 TEST_F(Files, ExistIsTrueForARegularFileThatOpensForReading) {
-  Make("daten.txt", "abc");
-  Make("nurlesen.txt", "abc", 0444);
-  Make("leer.txt", "");
+  makeFile("daten.txt", "abc");
+  makeFile("nurlesen.txt", "abc", 0444);
+  makeFile("leer.txt", "");
   fs::create_directory("ordner");
   fs::create_symlink("daten.txt", "verweis");
   fs::create_symlink("fehlt.txt", "ins-leere");
@@ -102,13 +103,13 @@ TEST_F(Files, ExistIsTrueForARegularFileThatOpensForReading) {
       {"daten.txt/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(EXIST(ShortString(c.name)), c.exists) << c.name;
-  EXPECT_EQ(Shown(), Boxes{});
+  EXPECT_EQ(takeBoxes(), Boxes{});
 }
 
 TEST_F(Files, FileSizeIsTheLengthOrZero) {
-  Make("5000.bin", Bytes(5000));
-  Make("leer.bin", "");
-  Make("nurlesen.bin", Bytes(100), 0444);
+  makeFile("5000.bin", somePattern(5000));
+  makeFile("leer.bin", "");
+  makeFile("nurlesen.bin", somePattern(100), 0444);
   fs::create_directory("ordner");
   const struct {
     std::string name;
@@ -124,7 +125,7 @@ TEST_F(Files, FileSizeIsTheLengthOrZero) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FILE_SIZE(ShortString(c.name)), c.size) << c.name;
-    EXPECT_EQ(Shown(), c.shown) << c.name;
+    EXPECT_EQ(takeBoxes(), c.shown) << c.name;
   }
 }
 
@@ -134,23 +135,23 @@ TEST_F(Files, FileSizeOfTwoGibibytesOrMoreIsTheLargest32BitValue) {
     std::int32_t size;
   } cases[] = {{2147483647, 2147483647}, {2147483648, 2147483647}, {4294967296 + 5, 2147483647}};
   for (const auto& c : cases) {
-    Make("gross.bin", "");
+    makeFile("gross.bin", "");
     if (truncate("gross.bin", c.length) != 0) GTEST_SKIP() << "no sparse file of " << c.length << " bytes here";
     EXPECT_EQ(FILE_SIZE("gross.bin"), c.size) << c.length;
   }
-  EXPECT_EQ(Shown(), Boxes{});
+  EXPECT_EQ(takeBoxes(), Boxes{});
 }
 
 TEST_F(Files, FileDelDeletesAWritableFileAndSaysNothing) {
-  Make("weg.txt", "x");
-  Make("nurlesen.txt", "x", 0444);
-  Make("ziel.txt", "x");
+  makeFile("weg.txt", "x");
+  makeFile("nurlesen.txt", "x", 0444);
+  makeFile("ziel.txt", "x");
   fs::create_directory("ordner");
   fs::create_symlink("ziel.txt", "verweis");
   for (const char* name : {"weg.txt", "nurlesen.txt", "ordner", "fehlt.txt", "", "verweis"}) FILE_DEL(name);
   // The read-only file stays although the directory would let it go; of a link only the link goes.
-  EXPECT_EQ(Listing(), (std::set<std::string>{"nurlesen.txt", "ordner", "ziel.txt"}));
-  EXPECT_EQ(Shown(), Boxes{});
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"nurlesen.txt", "ordner", "ziel.txt"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
 }
 
 struct Transfers final : platform::TransferObserver {
@@ -161,8 +162,8 @@ struct Transfers final : platform::TransferObserver {
 };
 
 TEST_F(Files, FileCopyMovesBlocksOf2048BytesThenAnEmptyRead) {
-  const std::string content = Bytes(5000);
-  Make("quelle.bin", content);
+  const std::string content = somePattern(5000);
+  makeFile("quelle.bin", content);
   Transfers transfers;
   {
     const platform::TransferWatch watch(transfers);
@@ -170,34 +171,34 @@ TEST_F(Files, FileCopyMovesBlocksOf2048BytesThenAnEmptyRead) {
   }
   EXPECT_EQ(transfers.seen, (std::vector<std::string>{"read 2048", "write 2048", "read 2048", "write 2048", "read 904",
                                                       "write 904", "read 0", "write 0"}));
-  EXPECT_EQ(Content("kopie.bin"), content);
-  EXPECT_EQ(Content("quelle.bin"), content);
-  EXPECT_EQ(Listing(), (std::set<std::string>{"quelle.bin", "kopie.bin"}));
-  EXPECT_EQ(Shown(), Boxes{});
+  EXPECT_EQ(contentOf("kopie.bin"), content);
+  EXPECT_EQ(contentOf("quelle.bin"), content);
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.bin", "kopie.bin"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
 }
 
 TEST_F(Files, FileCopyCreatesOrReplacesTheWholeDestination) {
-  Make("leer.txt", "");
-  Make("kurz.txt", "neu");
-  Make("lang.txt", "ein alter, langer Inhalt", 0640);
+  makeFile("leer.txt", "");
+  makeFile("kurz.txt", "neu");
+  makeFile("lang.txt", "ein alter, langer Inhalt", 0640);
   const mode_t previousMask = umask(022);
   EXPECT_TRUE(FILE_COPY("leer.txt", "neu.txt"));
   EXPECT_TRUE(FILE_COPY("kurz.txt", "lang.txt"));
   umask(previousMask);
-  EXPECT_EQ(Content("neu.txt"), "");
-  EXPECT_EQ(Content("lang.txt"), "neu");
+  EXPECT_EQ(contentOf("neu.txt"), "");
+  EXPECT_EQ(contentOf("lang.txt"), "neu");
   // A new file gets the usual permissions, a replaced one keeps its own.
   EXPECT_EQ(fs::status("neu.txt").permissions(), static_cast<fs::perms>(0644));
   EXPECT_EQ(fs::status("lang.txt").permissions(), static_cast<fs::perms>(0640));
-  EXPECT_EQ(Listing(), (std::set<std::string>{"leer.txt", "kurz.txt", "lang.txt", "neu.txt"}));
-  EXPECT_EQ(Shown(), Boxes{});
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"leer.txt", "kurz.txt", "lang.txt", "neu.txt"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
 }
 
 TEST_F(Files, FileCopyThatFailsTellsWhyAndLeavesTheDestinationAsItWas) {
-  Make("quelle.txt", "neu");
-  Make("nurlesen.txt", "neu", 0444);
-  Make("alt.txt", "alt");
-  Make("geschuetzt.txt", "alt", 0444);
+  makeFile("quelle.txt", "neu");
+  makeFile("nurlesen.txt", "neu", 0444);
+  makeFile("alt.txt", "alt");
+  makeFile("geschuetzt.txt", "alt", 0444);
   fs::create_directory("ordner");
   const struct {
     std::string source, destination;
@@ -213,47 +214,47 @@ TEST_F(Files, FileCopyThatFailsTellsWhyAndLeavesTheDestinationAsItWas) {
       {"quelle.txt", "", {kCopyFailed}},
       {"quelle.txt", "ziel.txt/", {kCopyFailed}},
   };
-  const std::set<std::string> before = Listing();
+  const std::set<std::string> before = namesIn();
   for (const auto& c : cases) {
     EXPECT_FALSE(FILE_COPY(ShortString(c.source), ShortString(c.destination))) << c.source << " " << c.destination;
-    EXPECT_EQ(Shown(), c.shown) << c.source << " " << c.destination;
-    EXPECT_EQ(Listing(), before) << c.source << " " << c.destination;
-    EXPECT_EQ(Listing("ordner"), std::set<std::string>{}) << c.source << " " << c.destination;
+    EXPECT_EQ(takeBoxes(), c.shown) << c.source << " " << c.destination;
+    EXPECT_EQ(namesIn(), before) << c.source << " " << c.destination;
+    EXPECT_EQ(namesIn("ordner"), std::set<std::string>{}) << c.source << " " << c.destination;
   }
-  EXPECT_EQ(Content("geschuetzt.txt"), "alt");
-  EXPECT_EQ(Content("quelle.txt"), "neu");
+  EXPECT_EQ(contentOf("geschuetzt.txt"), "alt");
+  EXPECT_EQ(contentOf("quelle.txt"), "neu");
 }
 
 TEST_F(Files, FileCopyOfAFileOntoItselfIsRefusedAndLosesNothing) {
-  const std::string content = Bytes(3000);
-  Make("quelle.bin", content);
+  const std::string content = somePattern(3000);
+  makeFile("quelle.bin", content);
   fs::create_directory("ordner");
   fs::create_hard_link("quelle.bin", "ordner/zweiter-name.bin");
   fs::create_symlink("../quelle.bin", "ordner/verweis.bin");
   for (const char* destination : {"quelle.bin", "./quelle.bin", "ordner/../quelle.bin", "ordner/zweiter-name.bin",
                                   "ordner/verweis.bin"}) {
     EXPECT_FALSE(FILE_COPY("quelle.bin", destination)) << destination;
-    EXPECT_EQ(Shown(), Boxes{kCopyFailed}) << destination;
-    EXPECT_EQ(Content("quelle.bin"), content) << destination;
+    EXPECT_EQ(takeBoxes(), Boxes{kCopyFailed}) << destination;
+    EXPECT_EQ(contentOf("quelle.bin"), content) << destination;
     EXPECT_TRUE(fs::is_symlink("ordner/verweis.bin"));
   }
-  EXPECT_EQ(Listing("ordner"), (std::set<std::string>{"zweiter-name.bin", "verweis.bin"}));
+  EXPECT_EQ(namesIn("ordner"), (std::set<std::string>{"zweiter-name.bin", "verweis.bin"}));
 }
 
 TEST_F(Files, FileCopyOntoASymbolicLinkReplacesItsTarget) {
-  Make("quelle.txt", "neu");
+  makeFile("quelle.txt", "neu");
   fs::create_directory("ordner");
-  Make("ordner/ziel.txt", "alt");
+  makeFile("ordner/ziel.txt", "alt");
   fs::create_symlink("ordner/ziel.txt", "verweis");
   fs::create_symlink("ordner/noch-nicht.txt", "ins-leere");
   EXPECT_TRUE(FILE_COPY("quelle.txt", "verweis"));
   EXPECT_TRUE(FILE_COPY("quelle.txt", "ins-leere"));
   EXPECT_TRUE(fs::is_symlink("verweis"));
   EXPECT_TRUE(fs::is_symlink("ins-leere"));
-  EXPECT_EQ(Content("ordner/ziel.txt"), "neu");
-  EXPECT_EQ(Content("ordner/noch-nicht.txt"), "neu");
-  EXPECT_EQ(Listing("ordner"), (std::set<std::string>{"ziel.txt", "noch-nicht.txt"}));
-  EXPECT_EQ(Shown(), Boxes{});
+  EXPECT_EQ(contentOf("ordner/ziel.txt"), "neu");
+  EXPECT_EQ(contentOf("ordner/noch-nicht.txt"), "neu");
+  EXPECT_EQ(namesIn("ordner"), (std::set<std::string>{"ziel.txt", "noch-nicht.txt"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
 }
 
 // The copies that run out of room: an existing destination keeps its old content, a new one is
@@ -261,19 +262,19 @@ TEST_F(Files, FileCopyOntoASymbolicLinkReplacesItsTarget) {
 class FilesOnAFullMedium : public Files {
  protected:
   // Copies `source` onto an existing and onto a new file in `where`; both copies must fail.
-  void CopyWithoutRoom(const std::string& source, const std::string& where) {
+  void copyWithoutRoom(const std::string& source, const std::string& where) {
     const std::string old = where + "/alt.bin", fresh = where + "/neu.bin";
-    Make(old, "alter Inhalt");
+    makeFile(old, "alter Inhalt");
     EXPECT_FALSE(FILE_COPY(ShortString(source), ShortString(old)));
     EXPECT_FALSE(FILE_COPY(ShortString(source), ShortString(fresh)));
-    EXPECT_EQ(Shown(), (Boxes{kCopyFailed, kCopyFailed}));
-    EXPECT_EQ(Content(old), "alter Inhalt");
-    EXPECT_EQ(Listing(where), std::set<std::string>{"alt.bin"});
+    EXPECT_EQ(takeBoxes(), (Boxes{kCopyFailed, kCopyFailed}));
+    EXPECT_EQ(contentOf(old), "alter Inhalt");
+    EXPECT_EQ(namesIn(where), std::set<std::string>{"alt.bin"});
   }
 };
 
 TEST_F(FilesOnAFullMedium, ALimitOnTheFileSize) {
-  Make("quelle.bin", Bytes(5000));
+  makeFile("quelle.bin", somePattern(5000));
   fs::create_directory("ordner");
   rlimit previous{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -281,7 +282,7 @@ TEST_F(FilesOnAFullMedium, ALimitOnTheFileSize) {
   limited.rlim_cur = 3000;
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  CopyWithoutRoom("quelle.bin", "ordner");
+  copyWithoutRoom("quelle.bin", "ordner");
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
 }
@@ -292,12 +293,12 @@ TEST_F(FilesOnAFullMedium, ASmallFileSystem) {
   struct Unmount {
     ~Unmount() { umount2("klein", MNT_DETACH); }
   } unmount;
-  Make("quelle.bin", Bytes(200000));
-  CopyWithoutRoom("quelle.bin", "klein");
+  makeFile("quelle.bin", somePattern(200000));
+  copyWithoutRoom("quelle.bin", "klein");
 }
 
 TEST_F(Files, NamesAreCutAtSeventyNineCharactersAndReachTheFileSystemInUtf8) {
-  Make("quelle.txt", "abc");
+  makeFile("quelle.txt", "abc");
   const std::string long100(100, 'n');
   EXPECT_TRUE(FILE_COPY("quelle.txt", ShortString(long100)));
   EXPECT_TRUE(EXIST(ShortString(std::string(79, 'n') + "whatever follows")));
@@ -308,12 +309,12 @@ TEST_F(Files, NamesAreCutAtSeventyNineCharactersAndReachTheFileSystemInUtf8) {
   const std::string umlautsOnDisk = "M\xC3\xBCller \xC3\x84\xC3\x96\xC3\x9C\xC3\x9F.txt";
   EXPECT_TRUE(FILE_COPY("quelle.txt", umlauts));
   EXPECT_TRUE(FILE_COPY("quelle.txt", "\x80uro \xA6 \xB5.txt"));
-  EXPECT_EQ(Listing(), (std::set<std::string>{"quelle.txt", std::string(79, 'n'), umlautsOnDisk,
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.txt", std::string(79, 'n'), umlautsOnDisk,
                                               "Euro \xC2\xA6 \xC2\xB5.txt"}));
   EXPECT_TRUE(EXIST(umlauts));
   FILE_DEL(umlauts);
   EXPECT_FALSE(fs::exists(umlautsOnDisk));
-  EXPECT_EQ(Shown(), Boxes{});
+  EXPECT_EQ(takeBoxes(), Boxes{});
 }
 
 TEST_F(Files, MessagesQuoteTheNameAsPassedAndStopAt255Characters) {
@@ -322,12 +323,12 @@ TEST_F(Files, MessagesQuoteTheNameAsPassedAndStopAt255Characters) {
   FILE_SIZE(ShortString(withZero));
   FILE_COPY(ShortString(long250), "ziel.txt");
   FILE_SIZE(ShortString(long250));
-  EXPECT_EQ(Shown(), (Boxes{"Datei " + umlauts + " nicht gefunden!", "Datei " + withZero + " nicht gefunden!",
+  EXPECT_EQ(takeBoxes(), (Boxes{"Datei " + umlauts + " nicht gefunden!", "Datei " + withZero + " nicht gefunden!",
                             "Datei " + long250.substr(0, 249), "Datei " + long250.substr(0, 249)}));
 }
 
 TEST_F(Files, EveryCallingPathReachesTheRoutines) {
-  Make("quelle.bin", Bytes(5000));
+  makeFile("quelle.bin", somePattern(5000));
   const unsigned char source[] = "\x0Aquelle.bin", copy[] = "\x09kopie.bin";
   EXPECT_EQ(::EXIST(source), 1);
   EXPECT_EQ(::FILE_COPY(source, copy), 1);
@@ -335,7 +336,7 @@ TEST_F(Files, EveryCallingPathReachesTheRoutines) {
   ::FILE_DEL(copy);
   EXPECT_EQ(::EXIST(copy), 0);
   EXPECT_EQ(::FILE_SIZE(nullptr), 0);  // a NULL name is the empty one
-  EXPECT_EQ(Shown(), Boxes{"Datei  nicht gefunden!"});
+  EXPECT_EQ(takeBoxes(), Boxes{"Datei  nicht gefunden!"});
 
   testing::Host16 host;
   host.push32(host.placeText("quelle.bin"));
