@@ -1,4 +1,4 @@
-// The parameter types of the file-name dialogs beyond texts and numbers.
+// The file-name dialogs, and their parameter types beyond texts and numbers.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +22,19 @@ struct AnswerBuffer {
 struct FilterList {
   const char* pairs;
 };
+
+// The Open dialog: the user picks an existing file in an existing directory. The chooser starts
+// in `directory` (zero-terminated, Windows character set, one trailing backslash dropped;
+// backslashes are slashes and a drive prefix "X:" stands for the file tree itself, so "C:\DATEN"
+// is /DATEN and "C:" or "" the current directory; one that is not there gives the current
+// directory), with the filter pairs, the first selected, and the caption ("Öffnen" when null or
+// empty). A name the rules refuse (missing, a directory, not Windows text, longer than 255
+// characters) is told to the user, who is asked again. Writes all 256 bytes of `answer`: the
+// chosen absolute path in the Windows character set, zero-terminated, then zeros; the empty name
+// when cancelled. True when a name was chosen. `owner` has no meaning here.
+bool DOFILEOPEN(WindowHandle owner, AnswerBuffer answer, const char* directory, FilterList filter, const char* caption);
+// The Save As dialog, as DOFILEOPEN but the file need not exist, and an existing one is taken
+// without a question; the caption is "Speichern unter" when null or empty.
+bool DOFILESAVE(WindowHandle owner, AnswerBuffer answer, const char* directory, FilterList filter, const char* caption);
 
 }  // namespace mervant

@@ -35,6 +35,7 @@ class NoToolkit final : public Toolkit {
     return kind == BoxKind::Confirmation ? BoxAnswer::Cancel : BoxAnswer::Ok;
   }
   std::uint16_t scrollLockState() override { return 0; }
+  std::optional<std::string> chooseFile(const ChooserRequest&) override { return std::nullopt; }
 };
 
 NoToolkit noToolkit;

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/chooser.hpp"
 #include "platform/window.hpp"
 
 namespace mervant::platform {
@@ -36,6 +38,11 @@ class Toolkit {
   // The Scroll Lock key's state as the platform's key-state query gives it (low bit: toggled on,
   // high bit: held down); 0 where the toolkit cannot tell.
   virtual std::uint16_t scrollLockState() = 0;
+
+  // Runs a modal file chooser: the name the user chose (UTF-8; a relative one is taken from the
+  // request's directory), or nothing when the chooser was cancelled or cannot be shown. The
+  // chooser does not check the name: the caller does, and asks again with the refusal.
+  virtual std::optional<std::string> chooseFile(const ChooserRequest& request) = 0;
 };
 
 // A box's text with each carriage return, and each CR LF pair, as one line feed.

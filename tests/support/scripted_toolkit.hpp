@@ -1,7 +1,9 @@
-// A toolkit for the tests: records every box it is asked to show and answers from a script.
+// A toolkit for the tests: records every box and chooser it is asked to show and answers from a
+// script.
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,19 @@ class ScriptedToolkit final : public platform::Toolkit {
 
   std::uint16_t scrollLockState() override { return scrollLock; }
 
+  std::optional<std::string> chooseFile(const platform::ChooserRequest& request) override {
+    choosers.push_back(request);
+    if (chosenNames.empty()) return std::nullopt;
+    std::optional<std::string> next = chosenNames.front();
+    chosenNames.pop_front();
+    return next;
+  }
+
   std::vector<Box> boxes;                    // what was shown, in order
   std::deque<platform::BoxAnswer> answers;   // what the user will press; a closed box when empty
   std::uint16_t scrollLock = 0;
+  std::vector<platform::ChooserRequest> choosers;          // every chooser asked for, in order
+  std::deque<std::optional<std::string>> chosenNames;      // what the user will choose; cancel when empty
 };
 
 // Installs a scripted toolkit for the lifetime of the fixture.

@@ -1,0 +1,38 @@
+// What a file chooser is asked: open an existing file or name one to save, starting in a
+// directory, with the host's filters. Texts here are UTF-8; paths are absolute Linux paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mervant::platform {
+
+enum class ChooserKind { Open, Save };
+
+// One entry of the chooser's list of file types: its description and its patterns ("*.DAT").
+struct ChooserFilter {
+  std::string description;
+  std::vector<std::string> patterns;
+};
+
+struct ChooserRequest {
+  ChooserKind kind = ChooserKind::Open;
+  std::string directory;               // an existing directory, absolute
+  std::vector<ChooserFilter> filters;  // the first is selected; none: every file is shown
+  std::string caption;                 // empty: DefaultChooserCaption(kind)
+  // Why the name chosen last time was refused; shown with the chooser. Empty the first time.
+  std::string refusal;
+};
+
+// "Öffnen" or "Speichern unter".
+std::string_view DefaultChooserCaption(ChooserKind kind) noexcept;
+
+// Whether a file name matches a pattern as the original's hosts wrote them: '*' any run of
+// characters, '?' one character, letters without regard to case (Windows-1252's letters too),
+// and "*.*" every name, with or without a dot.
+bool NameMatchesPattern(std::string_view name, std::string_view pattern);
+// Whether it matches any of a filter's patterns; every name matches an empty list.
+bool NameMatchesFilter(std::string_view name, const std::vector<std::string>& patterns);
+
+}  // namespace mervant::platform
