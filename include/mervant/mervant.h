@@ -189,6 +189,22 @@ MV_API uint8_t FILE_COPY(const unsigned char *source, const unsigned char *desti
    error box "Datei ... nicht gefunden!" for a missing one. */
 MV_API int32_t FILE_SIZE(const unsigned char *name); /* 63 */
 
+/* The file-name dialogs: the Open and Save As choosers, modal. `directory` (zero-terminated, may
+   be empty; NULL counts as empty) is where the chooser starts: one trailing backslash dropped,
+   backslashes read as slashes, a drive prefix "X:" standing for the file tree itself ("C:\DATEN"
+   is /DATEN; "C:", "C:\" and "" the current directory), the current directory when it is not
+   there. `filter` is the list of pairs (a description, then patterns separated by semicolons,
+   matched without regard to case, "*.*" every file) ended by an empty text; the first pair is
+   selected; NULL shows every file. `caption` NULL or empty gives "Öffnen" or "Speichern unter".
+   A chosen name the dialog's rules refuse is told to the user, who chooses again. `answer`
+   receives exactly 256 bytes: the chosen file's absolute path in the Windows character set (at
+   most 255 characters), zero-terminated, then zeros; the empty name when the user cancels (and
+   when no display or terminal can show a chooser). 1 when a name was chosen. `owner` is not used. */
+/* Open: the file must exist, in an existing directory. */
+MV_API uint8_t DOFILEOPEN(uint16_t owner, char *answer, const char *directory, const char *filter, const char *caption); /* 59 */
+/* Save As: the directory must exist; an existing file is taken without asking. */
+MV_API uint8_t DOFILESAVE(uint16_t owner, char *answer, const char *directory, const char *filter, const char *caption); /* 60 */
+
 /* Message boxes. Each shows a modal box and returns when the user has closed it; the text and a
    non-empty detail are joined with a line break, at most 255 characters in all. ---------------- */
 

@@ -57,6 +57,8 @@
   X(56, STRDATE, 4, 1, true)               \
   X(57, TIMESTR, 4, 2, false)              \
   X(58, SPLITDATE, 14, 4, false)           \
+  X(59, DOFILEOPEN, 18, 5, false)          \
+  X(60, DOFILESAVE, 18, 5, false)          \
   X(61, FILE_DEL, 4, 1, false)             \
   X(62, FILE_COPY, 8, 2, false)            \
   X(63, FILE_SIZE, 4, 1, false)            \

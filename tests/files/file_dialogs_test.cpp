@@ -264,5 +264,43 @@ TEST_F(FileDialogs, TheChooserStartsInTheHostsDirectory) {
   }
 }
 
+TEST_F(FileDialogs, EveryCallingPathReachesTheRoutines) {
+  const std::string expected = in("kunden.dat");
+  toolkit.chosenNames = {"kunden.dat"};
+  EXPECT_EQ(::DOFILEOPEN(0, answer_, nullptr, nullptr, nullptr), 1);  // a NULL directory is the empty one
+  expectAnswer(expected);
+  toolkit.chosenNames = {"kunden.dat"};
+  EXPECT_EQ(::DOFILESAVE(0, nullptr, "", nullptr, nullptr), 1) << "a NULL answer buffer receives nothing";
+
+  testing::Host16 host;
+  const char filters[] = "Daten\0*.DAT\0";
+  const std::uint32_t answer = host.reserve(256);
+  std::memset(host.at(answer), 0xEE, 256);
+  host.push16(3);
+  host.push32(answer);
+  host.push32(host.place("C:\\", 4));
+  host.push32(host.place(filters, sizeof filters));
+  host.push32(host.place("Laden", 6));
+  MvRegisters16 registers{};
+  toolkit.choosers.clear();
+  toolkit.chosenNames = {"kunden.dat"};
+  EXPECT_EQ(mv_call16(59, host.stack(), host.stackBytes(), host.api(), &registers), 18);
+  EXPECT_EQ(registers.ax & 0xFF, 1);
+  EXPECT_EQ(std::memcmp(host.at(answer), answer_, 256), 0) << "the whole answer goes back to the host";
+  ASSERT_EQ(toolkit.choosers.size(), 1u);
+  EXPECT_EQ(toolkit.choosers[0].caption, "Laden");
+  EXPECT_EQ(toolkit.choosers[0].filters.size(), 1u);
+
+  // The command line prints the boolean and the chosen path, in UTF-8.
+  std::ofstream("gr\xC3\xBC\xC3\x9F" "e.txt") << "G";
+  toolkit.chosenNames = {"gr\xC3\xBC\xC3\x9F" "e.txt", std::nullopt};
+  for (const std::string& line : {"true\t" + in("gr\xC3\xBC\xC3\x9F" "e.txt"), std::string("false\t")}) {
+    std::istringstream input;
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::runCommand({"DOFILEOPEN", "0", "", "Texte\\0*.TXT", "Laden"}, input, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), line + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace mervant
