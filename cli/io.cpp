@@ -7,10 +7,24 @@
 
 namespace mervant::cli {
 
+namespace {
+
+// Waits until a descriptor opened without blocking can go on; false when poll itself fails.
+bool waitFor(int descriptor, short events) {
+  pollfd wanted{descriptor, events, 0};
+  return ::poll(&wanted, 1, -1) >= 0 || errno == EINTR;
+}
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+}  // namespace
+
 ssize_t DescriptorSource::read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(descriptor_, buffer, size);
-    if (got >= 0 || errno != EINTR) return got;
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (!wouldBlock(errno) || !waitFor(descriptor_, POLLIN)) return -1;
   }
 }
 
@@ -19,11 +33,14 @@ bool DescriptorSource::ready() {
   return ::poll(&wanted, 1, 0) > 0;
 }
 
+DescriptorSink::DescriptorSink(int descriptor) noexcept : descriptor_(descriptor), terminal_(isatty(descriptor) == 1) {}
+
 bool DescriptorSink::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (wouldBlock(errno) && waitFor(descriptor_, POLLOUT)) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

@@ -26,9 +26,12 @@ class Sink {
   virtual ~Sink() = default;
   // Writes all of `bytes`; false with errno set when that fails.
   virtual bool write(std::string_view bytes) = 0;
+  // Whether someone reads along line by line (a terminal), so that each line goes out at once.
+  virtual bool isInteractive() const { return false; }
 };
 
-// A file descriptor read with read(2), retried after a signal.
+// A file descriptor read with read(2), retried after a signal, and waited for when it does not
+// block.
 class DescriptorSource final : public Source {
  public:
   explicit DescriptorSource(int descriptor) noexcept : descriptor_(descriptor) {}
@@ -39,14 +42,17 @@ class DescriptorSource final : public Source {
   int descriptor_;
 };
 
-// A file descriptor written with write(2), through partial writes and signals.
+// A file descriptor written with write(2), through partial writes and signals, and waited for
+// when it does not block.
 class DescriptorSink final : public Sink {
  public:
-  explicit DescriptorSink(int descriptor) noexcept : descriptor_(descriptor) {}
+  explicit DescriptorSink(int descriptor) noexcept;
   bool write(std::string_view bytes) override;
+  bool isInteractive() const override { return terminal_; }
 
  private:
   int descriptor_;
+  bool terminal_;
 };
 
 // Answers collect here and go to the sink when the buffer is full or on flush(). After the first
@@ -56,6 +62,8 @@ class OutputBuffer {
   static constexpr std::size_t kSize = 64 * 1024;
 
   explicit OutputBuffer(Sink& sink);
+  // Whether each answer line is to be flushed as it is made.
+  bool isInteractive() const { return sink_.isInteractive(); }
   void append(std::string_view bytes) {
     if (bytes.size() <= kSize - used_) {
       std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());

@@ -66,8 +66,8 @@ redirected:
 The shell's quoting comes first, then the text escapes above are decoded in each text argument.
 So each of these is a, TAB, b:  'a\tb'  "a\tb"  "a\\tb"  a\\tb  and 'a\\tb' is a, \, t, b.
 The same holds on the command line, where your shell does the first step: mervant UPSTR 'a\tb'.
-Answers are buffered and written out whenever no more input is ready, so a call typed or sent
-by a co-process is answered at once.
+Answers are buffered and written out whenever no more input is ready, and each at once to a
+terminal, so a call typed or sent by a co-process is answered at once.
 
 Exit status:
   0  every call done
@@ -253,6 +253,7 @@ int runBatch(Source& in, Sink& outSink, Sink& err, const Options& options, Calla
   OutputBuffer out(outSink);
   LineReader reader(in);
   Caller caller(options, callable);
+  const bool interactive = out.isInteractive();
   int status = 0;
   for (;;) {
     std::string_view line;
@@ -277,6 +278,7 @@ int runBatch(Source& in, Sink& outSink, Sink& err, const Options& options, Calla
       case LineReader::Next::end:
         return finish(out, err, status);
     }
+    if (interactive) out.flush();
     if (out.failed()) return reportWriteFailure(err, out);
   }
 }

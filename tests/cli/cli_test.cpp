@@ -57,6 +57,8 @@ class TextSource final : public mervant::cli::Source {
 class TextSink final : public mervant::cli::Sink {
  public:
   explicit TextSink(std::size_t room = std::string::npos, int failure = ENOSPC) : room_(room), failure_(failure) {}
+  bool isInteractive() const override { return interactive; }
+  bool interactive = false;
   bool write(std::string_view bytes) override {
     ++writes;
     if (bytes.size() > room_ - text.size()) {
@@ -429,6 +431,13 @@ TEST(CommandLine, BatchAnswersAreWrittenWhenNoMoreInputIsReady) {
   slow.arriveSlowly(answers.text);
   EXPECT_EQ(mervant::cli::runBatch(slow, answers, err, {}), 0);
   EXPECT_EQ(slow.outputAtReads, (std::vector<std::string>{"", "TRUE\nFALSE\n", "TRUE\nFALSE\nTRUE\n"}));
+
+  // A terminal sees each answer as it is made.
+  TextSource lines("BOOLSTR 1\nNOSUCH\n" + std::string(20000, 'x') + "\nBOOLSTR 0\n");
+  TextSink terminal;
+  terminal.interactive = true;
+  EXPECT_EQ(mervant::cli::runBatch(lines, terminal, err, {}), 2);
+  EXPECT_EQ(terminal.writes, 4u);
 }
 
 TEST(CommandLine, ListShowsEveryExportWithItsFigures) {

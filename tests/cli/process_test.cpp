@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,43 @@ Finished runOnPipedInput(const std::string& head, std::size_t fill, const std::s
   close(pipeEnds[0]);
   writer.join();
   return r;
+}
+
+// Descriptors that do not block (set so by whoever started the command) are waited for, not
+// taken for an end or a failure.
+TEST(CommandProgram, NonBlockingInputAndOutputAreWaitedFor) {
+  int input[2], output[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  fcntl(input[0], F_SETFL, O_NONBLOCK);
+  fcntl(output[1], F_SETFL, O_NONBLOCK);
+  std::thread writer([&] {
+    const std::string lines = manyLines(1000);
+    for (int i = 0; i < 100; ++i) {
+      EXPECT_EQ(write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+      if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    close(input[1]);
+  });
+  std::string answers;
+  std::thread reader([&] {
+    char buffer[4096];
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the pipe fills meanwhile
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) {
+      answers.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  const Finished r = runProgram({"--batch"}, input[0], output[1]);
+  close(input[0]);
+  close(output[1]);
+  writer.join();
+  reader.join();
+  close(output[0]);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) expected += "TRUE\n";
+  EXPECT_EQ(answers.size(), expected.size());
+  EXPECT_TRUE(answers == expected);
 }
 
 TEST(CommandProgram, AHugeLineTakesNoMoreMemoryThanAShortOne) {
