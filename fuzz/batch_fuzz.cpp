@@ -82,7 +82,8 @@ class ReplayedSource final : public mervant::cli::Source {
   bool fails_;
 };
 
-// Output into memory, failing from `room` bytes on when that is not npos.
+// Output into memory, failing from `room` bytes on when that is not npos. What it keeps is not
+// the runner's memory, and is not measured.
 class MemorySink final : public mervant::cli::Sink {
  public:
   explicit MemorySink(std::size_t room) : room_(room) {}
@@ -91,7 +92,10 @@ class MemorySink final : public mervant::cli::Sink {
       errno = ENOSPC;
       return false;
     }
+    const bool wasMeasuring = measuring;
+    measuring = false;
     text.append(bytes);
+    measuring = wasMeasuring;
     return true;
   }
   std::string text;
