@@ -110,6 +110,26 @@ function JANEIN(const Question, Detail: ShortString): Boolean;
 
 function WEP(ExitKind: SmallInt): SmallInt;
 
+{ Beyond the original. A failure that escapes a routine (a real beyond the six-byte range, the
+  heap out of memory, a stored-text reference the heap never handed out) shows the
+  "Anwendungsfehler" text and ends the program with exit status 1 under fmExit, the original's
+  way and the default; under fmReturn the routine returns its empty result (empty text, 0,
+  false, nil) and changes nothing else, and LastFailure names the failure. Both are per thread,
+  as LastValError is. }
+
+type
+  TFailureMode = (fmExit, fmReturn);
+
+{ Where this thread's last STRINT, STRDEZ or STRDATE stopped: the position of the first character
+  rejected, 0 when the whole text was read. }
+function LastValError: Word;
+procedure SetFailureMode(Mode: TFailureMode);
+{ The failure of this thread's last call, such as 'EOverflow: ...' (in UTF-8, as the library
+  gives it); empty when that call did not fail. }
+function LastFailure: ShortString;
+{ The library's version, 'MAJOR.MINOR.PATCH'. }
+function Version: ShortString;
+
 { Real48 and the float types. Every Real48 is a Double exactly; a Double or Extended becomes the
   Real48 the library itself would make: the top 40 bits of the significand, raised by one when the
   first bit dropped is set; zero below 2^-128; run-time error 205 (EOverflow with SysUtils) at
@@ -163,6 +183,7 @@ type
 
   PMvHost16 = ^TMvHost16;
   TMvHost16 = record
+    Size: LongWord;          { SizeOf(TMvHost16) }
     Context: Pointer;
     Map: function(Context: Pointer; FarAddress: LongWord; Length: Word): PByte; cdecl;
     GlobalAlloc: function(Context: Pointer; Size: LongWord): LongWord; cdecl;
@@ -178,8 +199,8 @@ function mv_exports(Count: PSizeUInt): PMvExport; cdecl; external MervantLibrary
 function mv_export_by_ordinal(Ordinal: Word): PMvExport; cdecl; external MervantLibrary name 'mv_export_by_ordinal';
 function mv_export_by_name(Name: PChar): PMvExport; cdecl; external MervantLibrary name 'mv_export_by_name';
 procedure mv_set_host(Host: PMvHost); cdecl; external MervantLibrary name 'mv_set_host';
-function mv_call16(Ordinal: Word; Stack: PByte; Host: PMvHost16; Registers: PMvRegisters16): LongInt; cdecl;
-  external MervantLibrary name 'mv_call16';
+function mv_call16(Ordinal: Word; Stack: PByte; StackBytes: SizeUInt; Host: PMvHost16;
+  Registers: PMvRegisters16): LongInt; cdecl; external MervantLibrary name 'mv_call16';
 
 implementation
 
@@ -246,6 +267,11 @@ procedure C_SERRORWINDOW(Text, Detail: PShortString); cdecl; external MervantLib
 function C_JANEIN(Question, Detail: PShortString): Byte; cdecl; external MervantLibrary name 'JANEIN';
 
 function C_WEP(ExitKind: SmallInt): SmallInt; cdecl; external MervantLibrary name 'WEP';
+
+function C_LastValError: Word; cdecl; external MervantLibrary name 'mv_last_val_error';
+procedure C_SetFailureMode(Mode: LongInt); cdecl; external MervantLibrary name 'mv_set_failure_mode';
+function C_LastFailure: PChar; cdecl; external MervantLibrary name 'mv_last_failure';
+function C_Version: PChar; cdecl; external MervantLibrary name 'mv_version';
 
 { The Pascal forms. High(S) of an open string is the declared length of the caller's variable. }
 
@@ -497,6 +523,27 @@ end;
 function WEP(ExitKind: SmallInt): SmallInt;
 begin
   Result := C_WEP(ExitKind);
+end;
+
+function LastValError: Word;
+begin
+  Result := C_LastValError;
+end;
+
+procedure SetFailureMode(Mode: TFailureMode);
+begin
+  C_SetFailureMode(Ord(Mode));
+end;
+
+{ A nil PChar gives the empty string. }
+function LastFailure: ShortString;
+begin
+  Result := C_LastFailure;
+end;
+
+function Version: ShortString;
+begin
+  Result := C_Version;
 end;
 
 { Real48 and the float types. }

@@ -67,12 +67,14 @@ begin
   Check('DATESTR of ' + Quoted(Typed), DATESTR(Day), ExpectedShown);
 end;
 
-procedure AmountField(const Typed, ExpectedBytes, ExpectedShown: ShortString);
+{ A typed amount that is not wholly a number puts the cursor where reading stopped. }
+procedure AmountField(const Typed, ExpectedBytes: ShortString; ExpectedStop: Word; const ExpectedShown: ShortString);
 var
   Amount: Real48;
 begin
   Amount := STRDEZ(Typed);
   Check('STRDEZ ' + Quoted(Typed), BytesOf(Amount), ExpectedBytes);
+  CheckNum('LastValError of ' + Quoted(Typed), LastValError, ExpectedStop);
   Check('FORMDEZSTR of ' + Quoted(Typed), FORMDEZSTR(Amount, 12, 2), ExpectedShown);
 end;
 
@@ -86,11 +88,13 @@ begin
   DateField('30.2.96', -32767, '??.??.??');
   DateField('', 0, '');
 
-  AmountField('1234.5', '8B000000501A', '    1.234,50');
-  AmountField('0.1', '7DCDCCCCCC4C', '        0,10');
-  AmountField('-0.005', '79713D0AD7A3', '       -0,01');
+  AmountField('1234.5', '8B000000501A', 0, '    1.234,50');
+  AmountField('0.1', '7DCDCCCCCC4C', 0, '        0,10');
+  AmountField('-0.005', '79713D0AD7A3', 0, '       -0,01');
   { A comma is no decimal point: the number in front of it is read. }
-  AmountField('12,5', '840000000040', '       12,00');
+  AmountField('12,5', '840000000040', 3, '       12,00');
+  AmountField('1.5x', '810000000040', 4, '        1,50');
+  AmountField('abc', '000000000000', 1, '        0,00');
 end;
 
 { An invoice: a centred title, a rule, one line per article and the sum, each of fixed width. }
@@ -271,6 +275,7 @@ begin
   Check('FORMINTSTR', FORMINTSTR(-42, 5), '00-42');
   CheckNum('STRINT', STRINT('$FF'), 255);
   CheckNum('STRINT, number in front', STRINT('12x'), 12);
+  CheckNum('LastValError of STRINT', LastValError, 3);
   Check('RUNDEN', DEZSTR(RUNDEN(STRDEZ('2.345'), 2)), '2.34999999999854481');
   Check('DEZSTR of a Double', DEZSTR(0.5), '0.5');
 
@@ -343,8 +348,9 @@ begin
   Stack[2] := 16; Stack[3] := 0;
   Stack[4] := Lo(HostSegment); Stack[5] := Hi(HostSegment);
   FillChar(Host, SizeOf(Host), 0);
+  Host.Size := SizeOf(Host);
   Host.Map := MapHostMemory;
-  CheckNum('mv_call16 removes', mv_call16(12, @Stack, @Host, @Registers), 2);
+  CheckNum('mv_call16 removes', mv_call16(12, @Stack, SizeOf(Stack), @Host, @Registers), 2);
   Check('mv_call16 result', PShortString(@HostMemory[16])^, 'TRUE');
 end;
 
@@ -392,7 +398,26 @@ begin
   mv_set_host(nil);
 end;
 
+{ A host that would rather check a failure than end: the empty result and the failure's name. }
+procedure Failures;
+var
+  Amount: Real48;
+  Foreign: ShortString;
 begin
+  SetFailureMode(fmReturn);
+  Amount := STRDEZ('1e40');
+  Check('STRDEZ beyond the range', BytesOf(Amount), '000000000000');
+  Check('its failure', Copy(LastFailure, 1, 11), 'EOverflow: ');
+  Foreign := 'not stored';
+  Check('GETSTR of a foreign reference', GETSTR(@Foreign), '');
+  Check('its failure', Copy(LastFailure, 1, 17), 'EInvalidPointer: ');
+  Check('the next call', INTSTR(1), '1');
+  Check('no failure', LastFailure, '');
+  SetFailureMode(fmExit);
+end;
+
+begin
+  Check('Version', Version, ParamStr(1));
   InputMask;
   Report;
   StoredNames;
@@ -401,6 +426,7 @@ begin
   EveryRoutine;
   ExportTable;
   MessageBoxes;
+  Failures;
   WriteLn('pascal host: ', Passed, ' passed, ', Failed, ' failed');
   if Failed > 0 then
     Halt(1);
