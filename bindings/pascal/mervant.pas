@@ -114,8 +114,8 @@ function WEP(ExitKind: SmallInt): SmallInt;
   heap out of memory, a stored-text reference the heap never handed out) shows the
   "Anwendungsfehler" text and ends the program with exit status 1 under fmExit, the original's
   way and the default; under fmReturn the routine returns its empty result (empty text, 0,
-  false, nil) and changes nothing else, and LastFailure names the failure. Both are per thread,
-  as LastValError is. }
+  false, nil) and changes nothing else, and LastFailure names the failure. The mode holds for
+  the whole program; LastFailure, like LastValError, is the calling thread's own. }
 
 type
   TFailureMode = (fmExit, fmReturn);
@@ -186,7 +186,7 @@ type
     Size: LongWord;          { SizeOf(TMvHost16) }
     Context: Pointer;
     Map: function(Context: Pointer; FarAddress: LongWord; Length: Word): PByte; cdecl;
-    GlobalAlloc: function(Context: Pointer; Size: LongWord): LongWord; cdecl;
+    GlobalAlloc: function(Context: Pointer; Bytes: LongWord): LongWord; cdecl;
     GlobalFree: procedure(Context: Pointer; FarAddress: LongWord); cdecl;
   end;
 
