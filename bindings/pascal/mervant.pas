@@ -99,6 +99,14 @@ function TIMESTR(Seconds: LongInt): ShortString;
 function STRDATE(const S: ShortString): LongInt;
 procedure GETSYSZEIT(var Date, Seconds: LongInt);
 
+{ Files: names as ShortStrings in the Windows character set; a missing file or a failed copy is
+  told in an error box. }
+
+function EXIST(const Name: ShortString): Boolean;
+procedure FILE_DEL(const Name: ShortString);
+function FILE_COPY(const Source, Destination: ShortString): Boolean;
+function FILE_SIZE(const Name: ShortString): LongInt;
+
 { Message boxes: modal, each returns when the user has closed it. }
 
 procedure MELDEWINDOW(const Spare, Text, Detail: ShortString);
@@ -260,6 +268,11 @@ procedure C_DATESTR(Dest: PShortString; N: LongInt); cdecl; external MervantLibr
 procedure C_TIMESTR(Dest: PShortString; Seconds: LongInt); cdecl; external MervantLibrary name 'TIMESTR';
 function C_STRDATE(S: PShortString): LongInt; cdecl; external MervantLibrary name 'STRDATE';
 procedure C_GETSYSZEIT(Date, Seconds: PLongInt); cdecl; external MervantLibrary name 'GETSYSZEIT';
+
+function C_EXIST(Name: PShortString): Byte; cdecl; external MervantLibrary name 'EXIST';
+procedure C_FILE_DEL(Name: PShortString); cdecl; external MervantLibrary name 'FILE_DEL';
+function C_FILE_COPY(Source, Destination: PShortString): Byte; cdecl; external MervantLibrary name 'FILE_COPY';
+function C_FILE_SIZE(Name: PShortString): LongInt; cdecl; external MervantLibrary name 'FILE_SIZE';
 
 procedure C_MELDEWINDOW(Spare, Text, Detail: PShortString); cdecl; external MervantLibrary name 'MELDEWINDOW';
 procedure C_ERRORWINDOW(Text, Detail: PShortString); cdecl; external MervantLibrary name 'ERRORWINDOW';
@@ -498,6 +511,26 @@ end;
 procedure GETSYSZEIT(var Date, Seconds: LongInt);
 begin
   C_GETSYSZEIT(@Date, @Seconds);
+end;
+
+function EXIST(const Name: ShortString): Boolean;
+begin
+  Result := C_EXIST(@Name) <> 0;
+end;
+
+procedure FILE_DEL(const Name: ShortString);
+begin
+  C_FILE_DEL(@Name);
+end;
+
+function FILE_COPY(const Source, Destination: ShortString): Boolean;
+begin
+  Result := C_FILE_COPY(@Source, @Destination) <> 0;
+end;
+
+function FILE_SIZE(const Name: ShortString): LongInt;
+begin
+  Result := C_FILE_SIZE(@Name);
 end;
 
 procedure MELDEWINDOW(const Spare, Text, Detail: ShortString);

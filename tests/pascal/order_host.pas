@@ -190,6 +190,7 @@ type
   end;
 const
   FileName = 'articles.dat';
+  BackupName = 'articles.bak';
   { Article 17, 'Schraube M6', 12.34, delivered 24.12.96, as the old program wrote it. }
   Written: array[0..32] of Byte = ($11, $00,
     11, Ord('S'), Ord('c'), Ord('h'), Ord('r'), Ord('a'), Ord('u'), Ord('b'), Ord('e'), Ord(' '),
@@ -207,6 +208,8 @@ begin
   Rewrite(Raw, 1);
   BlockWrite(Raw, Written, SizeOf(Written));
   Close(Raw);
+  Check('EXIST', BOOLSTR(EXIST(FileName)), 'TRUE');
+  CheckNum('FILE_SIZE', FILE_SIZE(FileName), SizeOf(Written));
 
   Assign(Articles, FileName);
   Reset(Articles);
@@ -227,9 +230,15 @@ begin
   Reset(Articles);
   Read(Articles, Article);
   Close(Articles);
-  Erase(Articles);
   Check('new price', FORMDEZSTR(Article.Price, 10, 2), '     14,19');
   Check('new price, bytes', BytesOf(Article.Price), BytesOf(STRDEZ('14.19')));
+
+  { The backup before closing the day, then both files removed. }
+  Check('FILE_COPY', BOOLSTR(FILE_COPY(FileName, BackupName)), 'TRUE');
+  CheckNum('FILE_SIZE of the backup', FILE_SIZE(BackupName), SizeOf(Written));
+  FILE_DEL(FileName);
+  FILE_DEL(BackupName);
+  Check('EXIST after FILE_DEL', BOOLSTR(EXIST(FileName) or EXIST(BackupName)), 'FALSE');
 end;
 
 { Every other routine once through its Pascal form: argument order and slot types. }
