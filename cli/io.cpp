@@ -1,5 +1,6 @@
 #include "io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -46,6 +47,13 @@ bool DescriptorSink::write(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+ssize_t MemorySource::read(char* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, text_.size() - at_);
+  std::memcpy(buffer, text_.data() + at_, n);
+  at_ += n;
+  return static_cast<ssize_t>(n);
 }
 
 OutputBuffer::OutputBuffer(Sink& sink) : sink_(sink), buffer_(new char[kSize]) {}

@@ -55,6 +55,29 @@ class DescriptorSink final : public Sink {
   bool terminal_;
 };
 
+// A text in memory as the input, all of it ready at once; for tests and programs that drive the
+// command themselves.
+class MemorySource final : public Source {
+ public:
+  explicit MemorySource(std::string text = "") : text_(std::move(text)) {}
+  ssize_t read(char* buffer, std::size_t size) override;
+  bool ready() override { return true; }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+// The output collected in memory.
+class MemorySink final : public Sink {
+ public:
+  bool write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
 // Answers collect here and go to the sink when the buffer is full or on flush(). After the first
 // failed write everything is dropped and failed() says so, with the errno of that write.
 class OutputBuffer {
