@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <span>
 #include <string_view>
@@ -120,18 +121,21 @@ class Caller {
     } catch (const std::bad_alloc&) {
       message_ = "out of memory";
       return 1;
+    } catch (const std::exception& failure) {
+      message_ = failure.what();
+      return 1;
     }
   }
 
   // One line of --batch, answered into `out`.
   int answerLine(std::string_view line, OutputBuffer& out) {
-    int status = 2;
-    if (!words_.split(line, message_)) {
-      // message_ says why
-    } else if (words_.size() == 0) {
-      message_ = "no routine named";
-    } else {
-      status = call(words_.all());
+    int status = 2;  // also for a line that cannot be split: split() says why in message_
+    if (words_.split(line, message_)) {
+      if (words_.size() == 0) {
+        message_ = "no routine named";
+      } else {
+        status = call(words_.all());
+      }
     }
     if (status == 0) {
       out.append(answer_.text());

@@ -84,9 +84,9 @@ class ReplayedSource final : public mervant::cli::Source {
 
 // Output into memory, failing from `room` bytes on when that is not npos. What it keeps is not
 // the runner's memory, and is not measured.
-class MemorySink final : public mervant::cli::Sink {
+class LimitedSink final : public mervant::cli::Sink {
  public:
-  explicit MemorySink(std::size_t room) : room_(room) {}
+  explicit LimitedSink(std::size_t room) : room_(room) {}
   bool write(std::string_view bytes) override {
     if (bytes.size() > room_ - text.size()) {
       errno = ENOSPC;
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mervant::cli::Options options;
   options.raw = raw;
   ReplayedSource in(text, repeats, piece, readFails);
-  MemorySink out(room), err(std::string::npos);
+  LimitedSink out(room), err(std::string::npos);
   measuring = true;
   inUse = peak = 0;
   const int status = mervant::cli::runBatch(in, out, err, options, isCallable);
