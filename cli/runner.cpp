@@ -24,6 +24,7 @@ constexpr const char* kHelp =
 
 Options come before the routine's name; every word after the name is an argument.
   --raw        texts printed as their bytes (see Output)
+  --           the end of the options
 
 Names are matched without regard to case; an ordinal is the number --list shows. There is one
 argument for each parameter, in declared order; outputs by reference (SPLITDATE's day, month and
