@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -295,10 +294,10 @@ TEST_F(FileDialogs, EveryCallingPathReachesTheRoutines) {
   std::ofstream("gr\xC3\xBC\xC3\x9F" "e.txt") << "G";
   toolkit.chosenNames = {"gr\xC3\xBC\xC3\x9F" "e.txt", std::nullopt};
   for (const std::string& line : {"true\t" + in("gr\xC3\xBC\xC3\x9F" "e.txt"), std::string("false\t")}) {
-    std::istringstream input;
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::runCommand({"DOFILEOPEN", "0", "", "Texte\\0*.TXT", "Laden"}, input, out, err), 0) << err.str();
-    EXPECT_EQ(out.str(), line + "\n");
+    cli::MemorySource input;
+    cli::MemorySink out, err;
+    EXPECT_EQ(cli::runCommand({"DOFILEOPEN", "0", "", "Texte\\0*.TXT", "Laden"}, input, out, err), 0) << err.text;
+    EXPECT_EQ(out.text, line + "\n");
   }
 }
 
