@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/codepage.hpp"
+#include "platform/paths.hpp"
 #include "windows/modal.hpp"
 
 namespace mervant {
@@ -36,17 +37,6 @@ std::vector<std::string> SplitPatterns(std::string_view text) {
   return patterns;
 }
 
-// A path for the user's eyes: bytes that are no UTF-8 shown as U+FFFD.
-std::string Displayable(std::string_view path) {
-  std::string shown;
-  for (std::size_t i = 0; i < path.size();) {
-    const auto c = platform::ReadUtf8(path, i);
-    if (!c) ++i;
-    platform::AppendUtf8(shown, c.value_or(U'\uFFFD'));
-  }
-  return shown;
-}
-
 // Runs the chooser until the user cancels or chooses a name the rules take; that name in the
 // Windows character set, or empty.
 std::string AskUntilAccepted(platform::Toolkit& toolkit, platform::ChooserRequest& request) {
@@ -54,11 +44,11 @@ std::string AskUntilAccepted(platform::Toolkit& toolkit, platform::ChooserReques
     const std::optional<std::string> chosen = toolkit.chooseFile(request);
     if (!chosen || chosen->empty()) return {};
     const std::string path = AbsolutePath(*chosen, request.directory);
-    const Refusal refusal = CheckChoice(request.kind, path, &platform::TypeOfPath);
-    if (refusal == Refusal::None) return platform::Utf8ToWindows(path).value_or(std::string());
-    request.refusal = RefusalMessage(refusal, path);
+    const platform::ChooserRefusal refusal = platform::CheckChosenPath(request.kind, path, &platform::TypeOfPath);
+    if (refusal == platform::ChooserRefusal::None) return platform::Utf8ToWindows(path).value_or(std::string());
+    request.refusal = platform::RefusalMessage(refusal, path);
     // The next round starts where the refused name was, when that directory is there.
-    const std::string parent = ParentDirectory(path);
+    const std::string parent = platform::ParentDirectory(path);
     if (platform::TypeOfPath(parent) == platform::PathType::Directory) request.directory = parent;
   }
 }
@@ -122,43 +112,6 @@ std::vector<platform::ChooserFilter> FilterEntries(FilterList filter) {
 
 std::string CaptionText(const char* caption) {
   return caption != nullptr ? platform::WindowsToUtf8(FromZeroTerminated(caption).view()) : std::string();
-}
-
-Refusal CheckChoice(platform::ChooserKind kind, const std::string& path, const PathTypeTest& typeOf) {
-  const std::optional<std::string> windows = platform::Utf8ToWindows(path);
-  if (!windows || windows->find('\0') != std::string::npos) return Refusal::NotWindowsText;
-  if (windows->size() > kMaxAnswerLength) return Refusal::TooLong;
-  if (typeOf(ParentDirectory(path)) != platform::PathType::Directory) return Refusal::NoDirectory;
-  const platform::PathType type = typeOf(path);
-  if (type == platform::PathType::Directory) return Refusal::NotAFile;
-  if (kind == platform::ChooserKind::Open && type != platform::PathType::File) {
-    return type == platform::PathType::Missing ? Refusal::NoFile : Refusal::NotAFile;
-  }
-  return Refusal::None;
-}
-
-std::string RefusalMessage(Refusal refusal, std::string_view path) {
-  switch (refusal) {
-    case Refusal::None:
-      return {};
-    case Refusal::NotWindowsText:
-      return "Der Name enth\xC3\xA4lt Zeichen, die der Windows-Zeichensatz nicht kennt:\n" + Displayable(path);
-    case Refusal::TooLong:
-      return "Der Name ist l\xC3\xA4nger als 255 Zeichen:\n" + Displayable(path);
-    case Refusal::NoDirectory:
-      return "Das Verzeichnis existiert nicht:\n" + Displayable(ParentDirectory(path));
-    case Refusal::NoFile:
-      return "Die Datei existiert nicht:\n" + Displayable(path);
-    case Refusal::NotAFile:
-      return "Das ist keine Datei:\n" + Displayable(path);
-  }
-  return {};
-}
-
-std::string ParentDirectory(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
 void WriteAnswer(AnswerBuffer answer, std::string_view name) noexcept {

@@ -1,8 +1,7 @@
 // The file-name dialogs' preparation of what the host passes and of what the user chose: pure
-// functions of their inputs, apart from the file tests the rules are given.
+// functions of their inputs.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "mervant/dialogs.hpp"
 #include "mervant/shortstring.hpp"
 #include "platform/chooser.hpp"
-#include "platform/paths.hpp"
 
 namespace mervant {
 
@@ -34,20 +32,6 @@ std::vector<platform::ChooserFilter> FilterEntries(FilterList filter);
 
 // The caption in UTF-8, at most 255 characters; empty for a null pointer.
 std::string CaptionText(const char* caption);
-
-// Why a chosen path (absolute, UTF-8) is refused: it must be text of the Windows character set
-// without a zero character, at most 255 characters long, in an existing directory, and not a
-// directory itself; Open also wants an existing regular file. Save takes an existing file as it
-// is: nobody is asked whether it may be replaced.
-enum class Refusal { None, NotWindowsText, TooLong, NoDirectory, NoFile, NotAFile };
-using PathTypeTest = std::function<platform::PathType(const std::string&)>;
-Refusal CheckChoice(platform::ChooserKind kind, const std::string& path, const PathTypeTest& typeOf);
-
-// What the user is told of a refusal, with the path.
-std::string RefusalMessage(Refusal refusal, std::string_view path);
-
-// The directory a path is in: "/" for "/A".
-std::string ParentDirectory(std::string_view path);
 
 // Fills the whole answer buffer: the name (at most 255 characters), then zeros.
 void WriteAnswer(AnswerBuffer answer, std::string_view name) noexcept;

@@ -1,5 +1,8 @@
-// The choosers' captions and the matching of file names against the hosts' patterns.
+// The choosers' captions, the matching of file names against the hosts' patterns, and the rules
+// a chosen name must pass.
 #include "platform/chooser.hpp"
+
+#include <optional>
 
 #include "platform/codepage.hpp"
 
@@ -10,6 +13,19 @@ std::string_view DefaultChooserCaption(ChooserKind kind) noexcept {
 }
 
 namespace {
+
+constexpr std::size_t kMaxChosenLength = 255;  // what a 256-byte answer buffer holds
+
+// A path for the user's eyes: bytes that are no UTF-8 shown as U+FFFD.
+std::string Displayable(std::string_view path) {
+  std::string shown;
+  for (std::size_t i = 0; i < path.size();) {
+    const auto c = ReadUtf8(path, i);
+    if (!c) ++i;
+    AppendUtf8(shown, c.value_or(U'\uFFFD'));
+  }
+  return shown;
+}
 
 // The small letter of a capital one, for the letters Windows-1252 has.
 char32_t FoldCase(char32_t c) noexcept {
@@ -67,6 +83,43 @@ bool NameMatchesFilter(std::string_view name, const std::vector<std::string>& pa
     if (NameMatchesPattern(name, pattern)) return true;
   }
   return false;
+}
+
+ChooserRefusal CheckChosenPath(ChooserKind kind, const std::string& path, const PathTypeTest& typeOf) {
+  const std::optional<std::string> windows = Utf8ToWindows(path);
+  if (!windows || windows->find('\0') != std::string::npos) return ChooserRefusal::NotWindowsText;
+  if (windows->size() > kMaxChosenLength) return ChooserRefusal::TooLong;
+  if (typeOf(ParentDirectory(path)) != PathType::Directory) return ChooserRefusal::NoDirectory;
+  const PathType type = typeOf(path);
+  if (type == PathType::Directory) return ChooserRefusal::NotAFile;
+  if (kind == ChooserKind::Open && type != PathType::File) {
+    return type == PathType::Missing ? ChooserRefusal::NoFile : ChooserRefusal::NotAFile;
+  }
+  return ChooserRefusal::None;
+}
+
+std::string RefusalMessage(ChooserRefusal refusal, std::string_view path) {
+  switch (refusal) {
+    case ChooserRefusal::None:
+      return {};
+    case ChooserRefusal::NotWindowsText:
+      return "Der Name enth\xC3\xA4lt Zeichen, die der Windows-Zeichensatz nicht kennt:\n" + Displayable(path);
+    case ChooserRefusal::TooLong:
+      return "Der Name ist l\xC3\xA4nger als 255 Zeichen:\n" + Displayable(path);
+    case ChooserRefusal::NoDirectory:
+      return "Das Verzeichnis existiert nicht:\n" + Displayable(ParentDirectory(path));
+    case ChooserRefusal::NoFile:
+      return "Die Datei existiert nicht:\n" + Displayable(path);
+    case ChooserRefusal::NotAFile:
+      return "Das ist keine Datei:\n" + Displayable(path);
+  }
+  return {};
+}
+
+std::string ParentDirectory(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
 }  // namespace mervant::platform

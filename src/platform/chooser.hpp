@@ -2,9 +2,12 @@
 // directory, with the host's filters. Texts here are UTF-8; paths are absolute Linux paths.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/paths.hpp"
 
 namespace mervant::platform {
 
@@ -34,5 +37,19 @@ std::string_view DefaultChooserCaption(ChooserKind kind) noexcept;
 bool NameMatchesPattern(std::string_view name, std::string_view pattern);
 // Whether it matches any of a filter's patterns; every name matches an empty list.
 bool NameMatchesFilter(std::string_view name, const std::vector<std::string>& patterns);
+
+// Why a chosen path (absolute, UTF-8) is refused: it must be text of the Windows character set
+// without a zero character, at most 255 characters long, in an existing directory, and not a
+// directory itself; Open also wants an existing regular file. Save takes an existing file as it
+// is: nobody is asked whether it may be replaced.
+enum class ChooserRefusal { None, NotWindowsText, TooLong, NoDirectory, NoFile, NotAFile };
+using PathTypeTest = std::function<PathType(const std::string&)>;
+ChooserRefusal CheckChosenPath(ChooserKind kind, const std::string& path, const PathTypeTest& typeOf);
+
+// What the user is told of a refusal, with the path.
+std::string RefusalMessage(ChooserRefusal refusal, std::string_view path);
+
+// The directory a path is in: "/" for "/A".
+std::string ParentDirectory(std::string_view path);
 
 }  // namespace mervant::platform

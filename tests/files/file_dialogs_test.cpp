@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::ChooserKind;
+using platform::ChooserRefusal;
 using platform::PathType;
 
 // A literal with the zero characters in it, without the one the compiler adds.
@@ -119,7 +120,7 @@ TEST(FileDialogPreparation, PatternsMatchAsTheHostsWroteThem) {
 TEST(FileDialogPreparation, TheRulesOfEachDialog) {
   const std::map<std::string, PathType> tree = {
       {"/", PathType::Directory}, {"/d", PathType::Directory}, {"/d/kunden.dat", PathType::File}, {"/d/fifo", PathType::Other}};
-  const PathTypeTest typeOf = [&](const std::string& path) {
+  const platform::PathTypeTest typeOf = [&](const std::string& path) {
     const auto found = tree.find(path);
     return found == tree.end() ? PathType::Missing : found->second;
   };
@@ -128,29 +129,29 @@ TEST(FileDialogPreparation, TheRulesOfEachDialog) {
   struct Case {
     ChooserKind kind;
     std::string path;
-    Refusal refusal;
+    ChooserRefusal refusal;
   };
   const Case cases[] = {
-      {ChooserKind::Open, "/d/kunden.dat", Refusal::None},
-      {ChooserKind::Open, "/d/neu.dat", Refusal::NoFile},
-      {ChooserKind::Open, "/x/kunden.dat", Refusal::NoDirectory},
-      {ChooserKind::Open, "/d", Refusal::NotAFile},
-      {ChooserKind::Open, "/d/fifo", Refusal::NotAFile},
-      {ChooserKind::Open, "/d/kunden.dat/x", Refusal::NoDirectory},
-      {ChooserKind::Save, "/d/neu.dat", Refusal::None},
-      {ChooserKind::Save, "/d/kunden.dat", Refusal::None},  // replaced without a question
-      {ChooserKind::Save, "/x/neu.dat", Refusal::NoDirectory},
-      {ChooserKind::Save, "/d", Refusal::NotAFile},
-      {ChooserKind::Save, "/", Refusal::NotAFile},
-      {ChooserKind::Save, "/d/\xE2\x82\xAC.txt", Refusal::None},  // € is in the Windows set
-      {ChooserKind::Save, "/d/\xC5\x81\xC3\xB3" "d\xC5\xBA.txt", Refusal::NotWindowsText},  // Łódź
-      {ChooserKind::Save, "/d/\xFF.txt", Refusal::NotWindowsText},
-      {ChooserKind::Save, Bytes("/d/a\0b"), Refusal::NotWindowsText},
-      {ChooserKind::Save, longest, Refusal::None},
-      {ChooserKind::Save, longest + "x", Refusal::TooLong},
-      {ChooserKind::Save, umlauts, Refusal::None},  // 255 characters in 507 bytes
+      {ChooserKind::Open, "/d/kunden.dat", ChooserRefusal::None},
+      {ChooserKind::Open, "/d/neu.dat", ChooserRefusal::NoFile},
+      {ChooserKind::Open, "/x/kunden.dat", ChooserRefusal::NoDirectory},
+      {ChooserKind::Open, "/d", ChooserRefusal::NotAFile},
+      {ChooserKind::Open, "/d/fifo", ChooserRefusal::NotAFile},
+      {ChooserKind::Open, "/d/kunden.dat/x", ChooserRefusal::NoDirectory},
+      {ChooserKind::Save, "/d/neu.dat", ChooserRefusal::None},
+      {ChooserKind::Save, "/d/kunden.dat", ChooserRefusal::None},  // replaced without a question
+      {ChooserKind::Save, "/x/neu.dat", ChooserRefusal::NoDirectory},
+      {ChooserKind::Save, "/d", ChooserRefusal::NotAFile},
+      {ChooserKind::Save, "/", ChooserRefusal::NotAFile},
+      {ChooserKind::Save, "/d/\xE2\x82\xAC.txt", ChooserRefusal::None},  // € is in the Windows set
+      {ChooserKind::Save, "/d/\xC5\x81\xC3\xB3" "d\xC5\xBA.txt", ChooserRefusal::NotWindowsText},  // Łódź
+      {ChooserKind::Save, "/d/\xFF.txt", ChooserRefusal::NotWindowsText},
+      {ChooserKind::Save, Bytes("/d/a\0b"), ChooserRefusal::NotWindowsText},
+      {ChooserKind::Save, longest, ChooserRefusal::None},
+      {ChooserKind::Save, longest + "x", ChooserRefusal::TooLong},
+      {ChooserKind::Save, umlauts, ChooserRefusal::None},  // 255 characters in 507 bytes
   };
-  for (const Case& c : cases) EXPECT_EQ(CheckChoice(c.kind, c.path, typeOf), c.refusal) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(platform::CheckChosenPath(c.kind, c.path, typeOf), c.refusal) << c.path;
 }
 
 // The routines on a scripted chooser, in a fresh directory of their own that is the current
