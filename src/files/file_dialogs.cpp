@@ -44,8 +44,8 @@ std::string AskUntilAccepted(platform::Toolkit& toolkit, platform::ChooserReques
     const std::optional<std::string> chosen = toolkit.chooseFile(request);
     if (!chosen || chosen->empty()) return {};
     const std::string path = AbsolutePath(*chosen, request.directory);
-    const platform::ChooserRefusal refusal = platform::CheckChosenPath(request.kind, path, &platform::TypeOfPath);
-    if (refusal == platform::ChooserRefusal::None) return platform::Utf8ToWindows(path).value_or(std::string());
+    const platform::ChoiceCheck refusal = platform::CheckChosenPath(request.kind, path, &platform::TypeOfPath);
+    if (refusal == platform::ChoiceCheck::Accepted) return platform::Utf8ToWindows(path).value_or(std::string());
     request.refusal = platform::RefusalMessage(refusal, path);
     // The next round starts where the refused name was, when that directory is there.
     const std::string parent = platform::ParentDirectory(path);

@@ -85,32 +85,32 @@ bool NameMatchesFilter(std::string_view name, const std::vector<std::string>& pa
   return false;
 }
 
-ChooserRefusal CheckChosenPath(ChooserKind kind, const std::string& path, const PathTypeTest& typeOf) {
+ChoiceCheck CheckChosenPath(ChooserKind kind, const std::string& path, const PathTypeTest& typeOf) {
   const std::optional<std::string> windows = Utf8ToWindows(path);
-  if (!windows || windows->find('\0') != std::string::npos) return ChooserRefusal::NotWindowsText;
-  if (windows->size() > kMaxChosenLength) return ChooserRefusal::TooLong;
-  if (typeOf(ParentDirectory(path)) != PathType::Directory) return ChooserRefusal::NoDirectory;
+  if (!windows || windows->find('\0') != std::string::npos) return ChoiceCheck::NotWindowsText;
+  if (windows->size() > kMaxChosenLength) return ChoiceCheck::TooLong;
+  if (typeOf(ParentDirectory(path)) != PathType::Directory) return ChoiceCheck::NoDirectory;
   const PathType type = typeOf(path);
-  if (type == PathType::Directory) return ChooserRefusal::NotAFile;
+  if (type == PathType::Directory) return ChoiceCheck::NotAFile;
   if (kind == ChooserKind::Open && type != PathType::File) {
-    return type == PathType::Missing ? ChooserRefusal::NoFile : ChooserRefusal::NotAFile;
+    return type == PathType::Missing ? ChoiceCheck::NoFile : ChoiceCheck::NotAFile;
   }
-  return ChooserRefusal::None;
+  return ChoiceCheck::Accepted;
 }
 
-std::string RefusalMessage(ChooserRefusal refusal, std::string_view path) {
+std::string RefusalMessage(ChoiceCheck refusal, std::string_view path) {
   switch (refusal) {
-    case ChooserRefusal::None:
+    case ChoiceCheck::Accepted:
       return {};
-    case ChooserRefusal::NotWindowsText:
+    case ChoiceCheck::NotWindowsText:
       return "Der Name enth\xC3\xA4lt Zeichen, die der Windows-Zeichensatz nicht kennt:\n" + Displayable(path);
-    case ChooserRefusal::TooLong:
+    case ChoiceCheck::TooLong:
       return "Der Name ist l\xC3\xA4nger als 255 Zeichen:\n" + Displayable(path);
-    case ChooserRefusal::NoDirectory:
+    case ChoiceCheck::NoDirectory:
       return "Das Verzeichnis existiert nicht:\n" + Displayable(ParentDirectory(path));
-    case ChooserRefusal::NoFile:
+    case ChoiceCheck::NoFile:
       return "Die Datei existiert nicht:\n" + Displayable(path);
-    case ChooserRefusal::NotAFile:
+    case ChoiceCheck::NotAFile:
       return "Das ist keine Datei:\n" + Displayable(path);
   }
   return {};

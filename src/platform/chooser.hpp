@@ -42,12 +42,12 @@ bool NameMatchesFilter(std::string_view name, const std::vector<std::string>& pa
 // without a zero character, at most 255 characters long, in an existing directory, and not a
 // directory itself; Open also wants an existing regular file. Save takes an existing file as it
 // is: nobody is asked whether it may be replaced.
-enum class ChooserRefusal { None, NotWindowsText, TooLong, NoDirectory, NoFile, NotAFile };
+enum class ChoiceCheck { Accepted, NotWindowsText, TooLong, NoDirectory, NoFile, NotAFile };
 using PathTypeTest = std::function<PathType(const std::string&)>;
-ChooserRefusal CheckChosenPath(ChooserKind kind, const std::string& path, const PathTypeTest& typeOf);
+ChoiceCheck CheckChosenPath(ChooserKind kind, const std::string& path, const PathTypeTest& typeOf);
 
 // What the user is told of a refusal, with the path.
-std::string RefusalMessage(ChooserRefusal refusal, std::string_view path);
+std::string RefusalMessage(ChoiceCheck refusal, std::string_view path);
 
 // The directory a path is in: "/" for "/A".
 std::string ParentDirectory(std::string_view path);

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::ChooserKind;
-using platform::ChooserRefusal;
+using platform::ChoiceCheck;
 using platform::PathType;
 
 // A literal with the zero characters in it, without the one the compiler adds.
@@ -129,27 +129,27 @@ TEST(FileDialogPreparation, TheRulesOfEachDialog) {
   struct Case {
     ChooserKind kind;
     std::string path;
-    ChooserRefusal refusal;
+    ChoiceCheck refusal;
   };
   const Case cases[] = {
-      {ChooserKind::Open, "/d/kunden.dat", ChooserRefusal::None},
-      {ChooserKind::Open, "/d/neu.dat", ChooserRefusal::NoFile},
-      {ChooserKind::Open, "/x/kunden.dat", ChooserRefusal::NoDirectory},
-      {ChooserKind::Open, "/d", ChooserRefusal::NotAFile},
-      {ChooserKind::Open, "/d/fifo", ChooserRefusal::NotAFile},
-      {ChooserKind::Open, "/d/kunden.dat/x", ChooserRefusal::NoDirectory},
-      {ChooserKind::Save, "/d/neu.dat", ChooserRefusal::None},
-      {ChooserKind::Save, "/d/kunden.dat", ChooserRefusal::None},  // replaced without a question
-      {ChooserKind::Save, "/x/neu.dat", ChooserRefusal::NoDirectory},
-      {ChooserKind::Save, "/d", ChooserRefusal::NotAFile},
-      {ChooserKind::Save, "/", ChooserRefusal::NotAFile},
-      {ChooserKind::Save, "/d/\xE2\x82\xAC.txt", ChooserRefusal::None},  // € is in the Windows set
-      {ChooserKind::Save, "/d/\xC5\x81\xC3\xB3" "d\xC5\xBA.txt", ChooserRefusal::NotWindowsText},  // Łódź
-      {ChooserKind::Save, "/d/\xFF.txt", ChooserRefusal::NotWindowsText},
-      {ChooserKind::Save, Bytes("/d/a\0b"), ChooserRefusal::NotWindowsText},
-      {ChooserKind::Save, longest, ChooserRefusal::None},
-      {ChooserKind::Save, longest + "x", ChooserRefusal::TooLong},
-      {ChooserKind::Save, umlauts, ChooserRefusal::None},  // 255 characters in 507 bytes
+      {ChooserKind::Open, "/d/kunden.dat", ChoiceCheck::Accepted},
+      {ChooserKind::Open, "/d/neu.dat", ChoiceCheck::NoFile},
+      {ChooserKind::Open, "/x/kunden.dat", ChoiceCheck::NoDirectory},
+      {ChooserKind::Open, "/d", ChoiceCheck::NotAFile},
+      {ChooserKind::Open, "/d/fifo", ChoiceCheck::NotAFile},
+      {ChooserKind::Open, "/d/kunden.dat/x", ChoiceCheck::NoDirectory},
+      {ChooserKind::Save, "/d/neu.dat", ChoiceCheck::Accepted},
+      {ChooserKind::Save, "/d/kunden.dat", ChoiceCheck::Accepted},  // replaced without a question
+      {ChooserKind::Save, "/x/neu.dat", ChoiceCheck::NoDirectory},
+      {ChooserKind::Save, "/d", ChoiceCheck::NotAFile},
+      {ChooserKind::Save, "/", ChoiceCheck::NotAFile},
+      {ChooserKind::Save, "/d/\xE2\x82\xAC.txt", ChoiceCheck::Accepted},  // € is in the Windows set
+      {ChooserKind::Save, "/d/\xC5\x81\xC3\xB3" "d\xC5\xBA.txt", ChoiceCheck::NotWindowsText},  // Łódź
+      {ChooserKind::Save, "/d/\xFF.txt", ChoiceCheck::NotWindowsText},
+      {ChooserKind::Save, Bytes("/d/a\0b"), ChoiceCheck::NotWindowsText},
+      {ChooserKind::Save, longest, ChoiceCheck::Accepted},
+      {ChooserKind::Save, longest + "x", ChoiceCheck::TooLong},
+      {ChooserKind::Save, umlauts, ChoiceCheck::Accepted},  // 255 characters in 507 bytes
   };
   for (const Case& c : cases) EXPECT_EQ(platform::CheckChosenPath(c.kind, c.path, typeOf), c.refusal) << c.path;
 }
