@@ -1,0 +1,68 @@
+// Program start and the count of running copies: a program started from a command line in the
+// Windows character set, and the wait until no copy of it is left.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+
+namespace mervant::platform {
+
+// Why a start failed, numbered as the original's platform numbered its reasons. A start never
+// fails with 0, so every failure reads as a value from 1 to 31.
+enum class StartFailure : std::uint16_t {
+  FileNotFound = 2,     // no such program (also an empty or malformed command line)
+  PathNotFound = 3,     // a directory on the way is missing or is not a directory
+  AccessDenied = 5,     // not executable for this user, or a directory
+  OutOfMemory = 8,      // no memory or no process slot; a command line over 254 characters
+  NotAnExecutable = 11, // a file the system cannot run
+  Other = 31,           // any other reason the system gives
+};
+
+// The longest command line that is started: what the 16-bit frame passes of a zero-terminated
+// text.
+inline constexpr int kMaxCommandLine = 254;
+
+// The file a started program runs: the executable itself, or the script an interpreter runs.
+struct ProgramFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool script = false;  // begins with "#!"
+};
+
+// Whether a process of this user other than the caller and its ancestors runs `file`.
+bool CopyOfProgramRuns(const ProgramFile& file) noexcept;
+
+// A program started from a command line, watched until no copy of it is left. One object a
+// start; it allocates nothing.
+class StartedProgram {
+ public:
+  StartedProgram() noexcept = default;
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  // Starts the program the command line names (a zero byte ends it; NULL is the empty line).
+  // The line is split into words as a POSIX shell splits them (blanks and tabs between words,
+  // '...' and "..." kept as they are, a backslash keeps the next character), with no shell, no
+  // expansion and no redirection; the words go to the program in UTF-8. A first word without a
+  // slash is looked up on PATH. The program inherits standard input, output and error and no
+  // other descriptor, with every signal at its default and none blocked. Returns 0 once it runs,
+  // or the reason why it could not be started.
+  std::uint16_t start(const char* commandLine) noexcept;
+
+  // Sleeps at most `stepMilliseconds` while the program runs; false once neither the started
+  // program nor another copy of it (CopyOfProgramRuns) is running. The started program is
+  // reaped as soon as it ends.
+  bool stillRunning(int stepMilliseconds) noexcept;
+
+ private:
+  bool childEnded() noexcept;
+
+  ProgramFile file_;
+  pid_t child_ = -1;  // until reaped
+  int pidfd_ = -1;
+  int stepsSinceLook_ = 0;
+};
+
+}  // namespace mervant::platform
