@@ -208,11 +208,11 @@ ssize_t ReadProcFile(int directory, const char* name, char* buffer, std::size_t 
 pid_t ParentOf(int proc, pid_t pid) noexcept {
   char name[32];
   std::snprintf(name, sizeof name, "%d/stat", static_cast<int>(pid));
-  char stat[512];
-  const ssize_t n = ReadProcFile(proc, name, stat, sizeof stat - 1);
+  char line[512];
+  const ssize_t n = ReadProcFile(proc, name, line, sizeof line - 1);
   if (n <= 0) return 0;
-  stat[n] = '\0';
-  const char* nameEnd = std::strrchr(stat, ')');  // the command name may hold ')' itself
+  line[n] = '\0';
+  const char* nameEnd = std::strrchr(line, ')');  // the command name may hold ')' itself
   int parent = 0;
   return nameEnd != nullptr && std::sscanf(nameEnd + 1, " %*c %d", &parent) == 1 ? parent : 0;
 }
@@ -276,6 +276,15 @@ bool OwnedBy(int proc, const char* pid, uid_t user) noexcept {
   return fstatat(proc, pid, &info, 0) == 0 && info.st_uid == user;
 }
 
+// A copy is a process of the same (effective) user, as /proc shows it, that runs the same file
+// (same device and inode): for an executable, the file its /proc/PID/exe leads to; for a script,
+// the file named by its first non-option argument, so that an interpreter running something else
+// is never a copy. The caller and its ancestors never count.
+bool RunsAsCopy(int proc, const char* pid, const ProgramFile& file) noexcept {
+  return (file.script ? RunsScript(proc, pid, file) : RunsExecutable(proc, pid, file)) && OwnedBy(proc, pid, geteuid()) &&
+         !IsCallerOrAncestor(proc, static_cast<pid_t>(std::atoi(pid)));
+}
+
 bool IsProcessId(const char* name) noexcept {
   if (*name == '\0') return false;
   for (; *name != '\0'; ++name) {
@@ -284,40 +293,49 @@ bool IsProcessId(const char* name) noexcept {
   return true;
 }
 
-// Stay at most this many steps without a look at the other copies, about ten looks a second.
+int OpenPidfd(pid_t pid) noexcept {
+  // Through syscall: the C library's header for it lacks C linkage in some versions.
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Where no copy can be watched through a pidfd, /proc is looked through at every tenth step, about
+// ten times a second.
 constexpr int kStepsBetweenLooks = 10;
 
 }  // namespace
 
-// A copy is a process of the same (effective) user, as /proc shows it, that runs the same file
-// (same device and inode): for an executable, the file its /proc/PID/exe leads to; for a script,
-// the file named by its first non-option argument, so that an interpreter running something else
-// is never a copy. The caller and its ancestors never count. Without /proc, nothing does.
-bool CopyOfProgramRuns(const ProgramFile& file) noexcept {
+pid_t FindCopyOfProgram(const ProgramFile& file) noexcept {
   const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc < 0) return false;
-  const uid_t user = geteuid();
+  if (proc < 0) return 0;  // without /proc, only the started program itself is waited for
   alignas(dirent64) char entries[4096];
-  bool found = false;
-  for (ssize_t n = 0; !found && (n = getdents64(proc, entries, sizeof entries)) > 0;) {
-    for (ssize_t at = 0; !found && at < n;) {
+  pid_t found = 0;
+  for (ssize_t n = 0; found == 0 && (n = getdents64(proc, entries, sizeof entries)) > 0;) {
+    for (ssize_t at = 0; found == 0 && at < n;) {
       unsigned short recordLength = 0;
       std::memcpy(&recordLength, entries + at + offsetof(dirent64, d_reclen), sizeof recordLength);
       const char* pid = entries + at + offsetof(dirent64, d_name);
       at += recordLength;
-      if (!IsProcessId(pid)) continue;
-      found = (file.script ? RunsScript(proc, pid, file) : RunsExecutable(proc, pid, file)) && OwnedBy(proc, pid, user) &&
-              !IsCallerOrAncestor(proc, static_cast<pid_t>(std::atoi(pid)));
+      if (IsProcessId(pid) && RunsAsCopy(proc, pid, file)) found = static_cast<pid_t>(std::atoi(pid));
     }
   }
   close(proc);
   return found;
 }
 
+bool IsCopyOfProgram(pid_t pid, const ProgramFile& file) noexcept {
+  const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc < 0) return false;
+  char name[16];
+  std::snprintf(name, sizeof name, "%d", static_cast<int>(pid));
+  const bool copy = RunsAsCopy(proc, name, file);
+  close(proc);
+  return copy;
+}
+
 StartedProgram::~StartedProgram() {
   // Left early (a failure in the host's pump): reap the program if it has ended, else let it run.
   if (child_ > 0) childEnded();
-  if (pidfd_ >= 0) close(pidfd_);
+  stopWatching();
 }
 
 std::uint16_t StartedProgram::start(const char* commandLine) noexcept {
@@ -344,10 +362,13 @@ std::uint16_t StartedProgram::start(const char* commandLine) noexcept {
   if (error != 0) return ReasonFor(error);
   file_ = file;
   child_ = pid;
-  // Through syscall: the C library's header for it lacks C linkage in some versions. None on an
-  // old kernel: then waitpid is asked at every step.
-  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  watch_ = OpenPidfd(pid);  // none on an old kernel: then waitpid is asked at every step
   return 0;
+}
+
+void StartedProgram::stopWatching() noexcept {
+  if (watch_ >= 0) close(watch_);
+  watch_ = -1;
 }
 
 bool StartedProgram::childEnded() noexcept {
@@ -359,28 +380,39 @@ bool StartedProgram::childEnded() noexcept {
   if (reaped == 0) return false;
   // Reaped now, or already by someone else (ECHILD: the caller ignores SIGCHLD, or reaps all).
   child_ = -1;
-  if (pidfd_ >= 0) close(pidfd_);
-  pidfd_ = -1;
+  stopWatching();
   return true;
 }
 
+// The started program is watched through its pidfd and reaped when it ends; then each copy found
+// in /proc is watched through a pidfd of its own until it ends, and /proc looked through again.
 bool StartedProgram::stillRunning(int stepMilliseconds) noexcept {
-  if (child_ > 0) {
-    if (pidfd_ >= 0) {
-      pollfd watch{pidfd_, POLLIN, 0};
-      if (poll(&watch, 1, stepMilliseconds) == 0 || !childEnded()) return true;
-    } else if (!childEnded()) {
+  if (watch_ >= 0) {
+    pollfd watch{watch_, POLLIN, 0};
+    if (poll(&watch, 1, stepMilliseconds) == 0) return true;
+    if (child_ > 0) {
+      if (!childEnded()) return true;
+    } else {
+      stopWatching();
+    }
+  } else if (child_ > 0) {
+    if (!childEnded()) {
       SleepMilliseconds(stepMilliseconds);
       return true;
     }
-    stepsSinceLook_ = kStepsBetweenLooks;  // the started program has ended: look for copies at once
+  } else if (++stepsSinceLook_ < kStepsBetweenLooks) {
+    SleepMilliseconds(stepMilliseconds);
+    return true;
   }
-  if (stepsSinceLook_ >= kStepsBetweenLooks) {
-    stepsSinceLook_ = 0;
-    if (!CopyOfProgramRuns(file_)) return false;
+  stepsSinceLook_ = 0;
+  const pid_t copy = FindCopyOfProgram(file_);
+  if (copy == 0) return false;
+  watch_ = OpenPidfd(copy);
+  // The copy may have ended and its process id gone to another process before the pidfd held it.
+  if (watch_ >= 0 && !IsCopyOfProgram(copy, file_)) {
+    stopWatching();
+    stepsSinceLook_ = kStepsBetweenLooks;  // look again at once
   }
-  ++stepsSinceLook_;
-  SleepMilliseconds(stepMilliseconds);
   return true;
 }
 

@@ -30,11 +30,14 @@ struct ProgramFile {
   bool script = false;  // begins with "#!"
 };
 
-// Whether a process of this user other than the caller and its ancestors runs `file`.
-bool CopyOfProgramRuns(const ProgramFile& file) noexcept;
+// A process of this user, other than the caller and its ancestors, that runs `file`: its process
+// id, or 0 when there is none.
+pid_t FindCopyOfProgram(const ProgramFile& file) noexcept;
+// Whether the process `pid` is such a copy.
+bool IsCopyOfProgram(pid_t pid, const ProgramFile& file) noexcept;
 
 // A program started from a command line, watched until no copy of it is left. One object a
-// start; it allocates nothing.
+// start; it works in fixed buffers.
 class StartedProgram {
  public:
   StartedProgram() noexcept = default;
@@ -52,16 +55,17 @@ class StartedProgram {
   std::uint16_t start(const char* commandLine) noexcept;
 
   // Sleeps at most `stepMilliseconds` while the program runs; false once neither the started
-  // program nor another copy of it (CopyOfProgramRuns) is running. The started program is
+  // program nor another copy of it (FindCopyOfProgram) is running. The started program is
   // reaped as soon as it ends.
   bool stillRunning(int stepMilliseconds) noexcept;
 
  private:
   bool childEnded() noexcept;
+  void stopWatching() noexcept;
 
   ProgramFile file_;
   pid_t child_ = -1;  // until reaped
-  int pidfd_ = -1;
+  int watch_ = -1;    // a pidfd of the started program, then of the copy waited for
   int stepsSinceLook_ = 0;
 };
 
