@@ -74,14 +74,10 @@ std::string callOnce(const std::vector<std::string>& words, const Options& optio
   // A routine that converts nothing (STRDATE of "0") leaves LastValError alone; starting from 0
   // keeps an earlier call's position out of this answer.
   SetLastValError(0);
-  Answer answer = command.call(arguments, options);
-  if (command.setsLastValError) answer.add("LastValError=" + std::to_string(LastValError()));
-  std::string line;
-  for (const std::string& field : answer.fields) {
-    if (!line.empty()) line += '\t';
-    line += field;
-  }
-  return line;
+  AnswerLine answer;
+  command.call(arguments, options, answer);
+  if (command.setsLastValError) answer.field("LastValError=" + std::to_string(LastValError()));
+  return answer.text();
 }
 
 // The answer line, or the error as `error: ...`; the exit status it stands for.

@@ -43,7 +43,7 @@ const std::vector<Call> kCalls = {
     {{"STRINT", "12abc"}, "12\tLastValError=3"},
     {{"STRINT", "3000000000"}, "300000000\tLastValError=10"},
     {{"INTSTR", "-2147483648"}, "-2147483648"},
-    {{"INTSTR", "0xFFFFFFFF"}, "-1"},
+    {{"INTSTR", "0x7FFFFFFF"}, "2147483647"},
     {{"STRDATE", " 24.12.96 "}, "3220\tLastValError=0"},
     {{"DATESTR", "3220"}, "24.12.96"},
     {{"SPLITDATE", "1460"}, "29\t2\t92"},

@@ -10,7 +10,8 @@
 
 #include "core/state.hpp"
 #include "mervant/mervant.hpp"
-#include "platform/clock.hpp"
+#include "support/fixed_clock.hpp"
+#include "dates/dateparse.hpp"
 
 namespace mervant {
 namespace {

@@ -1,11 +1,12 @@
-#include "text_codec.hpp"
+#include "abi/command_text.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/codepage.hpp"
 
-namespace mervant::cli {
+namespace mervant::abi {
 namespace {
 
 using platform::AppendUtf8;
@@ -76,9 +77,16 @@ std::optional<std::string> decodeArgument(std::string_view typed, std::string& e
 }
 
 std::string encodeOutput(std::string_view bytes, bool raw) {
-  if (raw) return std::string(bytes);
   std::string out;
-  out.reserve(bytes.size());
+  appendOutput(out, bytes, raw);
+  return out;
+}
+
+void appendOutput(std::string& out, std::string_view bytes, bool raw) {
+  if (raw) {
+    out += bytes;
+    return;
+  }
   for (const char ch : bytes) {
     const auto byte = static_cast<unsigned char>(ch);
     switch (byte) {
@@ -98,7 +106,55 @@ std::string encodeOutput(std::string_view bytes, bool raw) {
       AppendUtf8(out, c);
     }
   }
-  return out;
 }
 
-}  // namespace mervant::cli
+void AnswerLine::integerField(std::int64_t value) {
+  char digits[24];
+  const auto [end, status] = std::to_chars(digits, digits + sizeof digits, value);
+  field(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+std::int64_t parseInteger(std::string_view text, std::int64_t lowest, std::int64_t highest, const std::string& what) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+    negative = digits[0] == '-';
+    digits.remove_prefix(1);
+  }
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  std::uint64_t magnitude = 0;
+  const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (digits.empty() || (status != std::errc() && status != std::errc::result_out_of_range) ||
+      end != digits.data() + digits.size()) {
+    throw UsageError{what + ": malformed number '" + std::string(text) + "'"};
+  }
+  const bool fits = status == std::errc() && magnitude <= (negative ? static_cast<std::uint64_t>(-lowest)
+                                                                     : static_cast<std::uint64_t>(highest));
+  const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  if (!fits || value < lowest || value > highest) {
+    throw UsageError{what + ": " + std::string(text) + " is outside " + std::to_string(lowest) + " to " +
+                     std::to_string(highest)};
+  }
+  return value;
+}
+
+std::string decodeText(std::string_view typed, const std::string& what) {
+  std::string error;
+  auto decoded = decodeArgument(typed, error);
+  if (!decoded) throw UsageError{what + ": " + error};
+  return *decoded;
+}
+
+ShortString parseShortString(std::string_view typed, const std::string& what) {
+  const std::string bytes = decodeText(typed, what);
+  if (bytes.size() > ShortString::kMaxLength) {
+    throw UsageError{what + ": a text holds at most 255 characters, this one " + std::to_string(bytes.size())};
+  }
+  return ShortString(bytes);
+}
+
+}  // namespace mervant::abi
