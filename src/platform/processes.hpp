@@ -19,8 +19,9 @@ enum class StartFailure : std::uint16_t {
   Other = 31,           // any other reason the system gives
 };
 
-// The longest command line that is started: what the 16-bit frame passes of a zero-terminated
-// text.
+// The longest command line that is started. A longer one is refused, never cut, as a cut line
+// may start another program; the 16-bit frame copies 255 characters of a longer text, so that
+// is refused too.
 inline constexpr int kMaxCommandLine = 254;
 
 // The file a started program runs: the executable itself, or the script an interpreter runs.

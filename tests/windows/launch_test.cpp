@@ -467,18 +467,27 @@ TEST_F(Launch, CommandLineAndSixteenBitFrame) {
   }
 
   // WAITEXEC's zero-terminated text and show mode as a 16-bit host pushes them; the result in AX.
-  for (const auto& [commandLine, reason] : {std::pair{"true", 0}, std::pair{"mervant-no-such-program", 2}}) {
+  struct FrameCase {
+    std::string commandLine;
+    std::uint16_t reason;
+  };
+  const FrameCase frameCases[] = {
+      {"true", 0},
+      {"mervant-no-such-program", 2},
+      {"true" + std::string(296, ' '), 8},  // the frame passes 255 characters of it: refused, not cut
+  };
+  for (const FrameCase& c : frameCases) {
     testing::Host16 host;
-    host.push32(host.place(commandLine, std::strlen(commandLine) + 1));
+    host.push32(host.place(c.commandLine.c_str(), c.commandLine.size() + 1));
     host.push16(1);
     MvRegisters16 registers{};
-    EXPECT_EQ(mv_call16(10, host.stack(), host.api(), &registers), 6);
-    EXPECT_EQ(registers.ax, reason) << commandLine;
+    EXPECT_EQ(mv_call16(10, host.stack(), host.stackBytes(), host.api(), &registers), 6);
+    EXPECT_EQ(registers.ax, c.reason) << c.commandLine;
   }
   testing::Host16 host;
   host.push32(3);
   MvRegisters16 registers{};
-  EXPECT_EQ(mv_call16(1, host.stack(), host.api(), &registers), 4);
+  EXPECT_EQ(mv_call16(1, host.stack(), host.stackBytes(), host.api(), &registers), 4);
 }
 
 }  // namespace
