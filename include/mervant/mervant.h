@@ -213,8 +213,9 @@ MV_API uint8_t JANEIN(const unsigned char *question, const unsigned char *detail
    2 not found (also an empty or malformed line), 3 path not found, 5 access denied, 8 out of
    memory (also a line of more than 254 characters), 11 not an executable, 31 another reason. */
 MV_API int16_t WAITEXEC(const char *command_line, uint16_t show_mode); /* 10 */
-/* Returns once the tick count (milliseconds, wrapping at 2^32) has advanced by milliseconds; 0 and
-   less return at once without serving. A quit request met meanwhile is used up. */
+/* Returns once the tick count (milliseconds, wrapping at 2^32) has advanced by more than
+   milliseconds, so that at least that time has passed; 0 and less return at once without serving.
+   A quit request met meanwhile is used up. */
 MV_API void DELAY(int32_t milliseconds); /* 1 */
 
 /* The host program. The library's waits (every modal box, and the routines that wait) serve the

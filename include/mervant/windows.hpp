@@ -27,8 +27,9 @@ bool JANEIN(const ShortString& question, const ShortString& detail);
 // 2 not found (also an empty or malformed line), 3 path not found, 5 access denied, 8 out of
 // memory (also a line of more than 254 characters), 11 not an executable, 31 any other reason.
 std::int16_t WAITEXEC(const char* commandLine, std::uint16_t showMode);
-// Serves the host's queue until `milliseconds` have passed on the tick count; 0 and less return
-// at once without serving anything. A quit request met meanwhile is used up.
+// Serves the host's queue until `milliseconds` have passed: until the tick count has moved on by
+// one more, so that the whole time has passed whatever part of a tick remained at the start.
+// 0 and less return at once without serving anything. A quit request met meanwhile is used up.
 void DELAY(std::int32_t milliseconds);
 
 }  // namespace mervant

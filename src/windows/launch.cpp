@@ -48,14 +48,14 @@ void DELAY(std::int32_t milliseconds) {
   for (;;) {
     // Modulo 2^32 and then signed: the tick count wrapping round during the wait does no harm.
     const auto elapsed = static_cast<std::int32_t>(platform::TickCount() - start);
-    if (elapsed >= milliseconds) return;
+    // The count moves in whole milliseconds and the start fell somewhere inside one of them: the
+    // whole time has surely passed only once one tick more than asked has.
+    if (milliseconds <= 0 || elapsed > milliseconds) return;
     // A quit request is taken like any other message and so used up: it is not posted again.
     std::int32_t exitCode = 0;
     if (platform::PumpHostOnce(exitCode) == platform::PumpResult::Empty) {
-      // One tick more than remains: the start fell somewhere inside its tick, so the whole time
-      // has then surely passed.
-      const std::int64_t remaining = static_cast<std::int64_t>(milliseconds) - elapsed;
-      platform::SleepMilliseconds(static_cast<std::int32_t>(std::min<std::int64_t>(remaining + 1, kStepMilliseconds)));
+      const std::int64_t remaining = static_cast<std::int64_t>(milliseconds) + 1 - elapsed;
+      platform::SleepMilliseconds(static_cast<std::int32_t>(std::min<std::int64_t>(remaining, kStepMilliseconds)));
     }
   }
 }
