@@ -458,12 +458,12 @@ TEST_F(Launch, CommandLineAndSixteenBitFrame) {
       {{"DELAY", "500"}, "\n", 0.5},
   };
   for (const Case& c : cases) {
-    std::istringstream in;
-    std::ostringstream out, err;
+    cli::MemorySource in;
+    cli::MemorySink out, err;
     const auto start = Clock::now();
     EXPECT_EQ(cli::runCommand(c.arguments, in, out, err), 0) << c.arguments[0];
     EXPECT_GE(SecondsSince(start), c.atLeast) << c.arguments[0];
-    EXPECT_EQ(out.str(), c.out) << c.arguments[0];
+    EXPECT_EQ(out.text, c.out) << c.arguments[0];
   }
 
   // WAITEXEC's zero-terminated text and show mode as a 16-bit host pushes them; the result in AX.
