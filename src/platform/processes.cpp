@@ -55,6 +55,9 @@ std::uint16_t ReasonFor(int error) noexcept {
   }
 }
 
+// What a backslash keeps inside "...", as in a POSIX shell; before any other character it is kept.
+bool IsEscapedInDoubleQuotes(char c) noexcept { return c == '$' || c == '`' || c == '"' || c == '\\'; }
+
 // The words of a command line in UTF-8, each ended by a zero, and the argument vector over them.
 class CommandWords {
  public:
@@ -70,12 +73,20 @@ class CommandWords {
         continue;
       }
       beginWord();
+      // An unclosed quotation or a backslash at the end names no program that could be found.
       if (c == '\\') {
-        if (i + 1 < length) append(line[++i]);
-      } else if (c == '\'' || c == '"') {
+        if (i + 1 == length) return Code(StartFailure::FileNotFound);
+        append(line[++i]);
+      } else if (c == '\'') {
         const void* close = std::memchr(line + i + 1, c, length - i - 1);
-        if (close == nullptr) return Code(StartFailure::FileNotFound);  // an unclosed quotation
+        if (close == nullptr) return Code(StartFailure::FileNotFound);
         for (++i; line + i != close; ++i) append(line[i]);
+      } else if (c == '"') {
+        for (++i; i < length && line[i] != '"'; ++i) {
+          if (line[i] == '\\' && i + 1 < length && IsEscapedInDoubleQuotes(line[i + 1])) ++i;
+          append(line[i]);
+        }
+        if (i == length) return Code(StartFailure::FileNotFound);
       } else {
         append(c);
       }

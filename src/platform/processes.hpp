@@ -47,8 +47,9 @@ class StartedProgram {
   StartedProgram& operator=(const StartedProgram&) = delete;
 
   // Starts the program the command line names (a zero byte ends it; NULL is the empty line).
-  // The line is split into words as a POSIX shell splits them (blanks and tabs between words,
-  // '...' and "..." kept as they are, a backslash keeps the next character), with no shell, no
+  // The line is split into words as a POSIX shell splits them (blanks and tabs between words;
+  // '...' kept as it is; inside "..." a backslash keeps a following $ ` " or \ and is kept before
+  // anything else; outside quotes a backslash keeps the next character), with no shell, no
   // expansion and no redirection; the words go to the program in UTF-8. A first word without a
   // slash is looked up on PATH. The program inherits standard input, output and error and no
   // other descriptor, with every signal at its default and none blocked. Returns 0 once it runs,

@@ -245,7 +245,7 @@ TEST_F(Launch, WaitexecPassesTheWordsAsTheyAreWithOnlyTheStandardDescriptorsAndD
   sigaddset(&blocked, SIGUSR2);
   pthread_sigmask(SIG_BLOCK, &blocked, &previousMask);
 
-  const std::string line = path("words.sh") + " " + path("out") + " 'a b' \"c'd\" e\\ f $HOME * \"\" M\xFCller \\'";
+  const std::string line = path("words.sh") + " " + path("out") + " 'a b' \"c'd\" e\\ f $HOME * \"\" M\xFCller \\' \"q\\\"\\$\\\\\\w\"";
   EXPECT_EQ(WAITEXEC(line.c_str(), 0), 0);
 
   pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
@@ -254,7 +254,7 @@ TEST_F(Launch, WaitexecPassesTheWordsAsTheyAreWithOnlyTheStandardDescriptorsAndD
   std::istringstream out(read("out"));
   std::string words, descriptor, blockedLine, ignoredLine;
   std::getline(out, words), std::getline(out, descriptor), std::getline(out, blockedLine), std::getline(out, ignoredLine);
-  EXPECT_EQ(words, "[a b][c'd][e f][$HOME][*][][Müller][']");
+  EXPECT_EQ(words, "[a b][c'd][e f][$HOME][*][][Müller]['][q\"$\\\\w]");
   EXPECT_EQ(descriptor, "closed");
   // Signal n is bit n - 1; 32 and 33 belong to the C library, which sets them up itself.
   const auto mask = [](const std::string& line) { return std::stoull(line.substr(line.find('\t') + 1), nullptr, 16); };
@@ -278,6 +278,8 @@ TEST_F(Launch, WaitexecShowsOneBoxAndGivesTheReasonWhenTheProgramCannotStart) {
       {"", 2},
       {" \t ", 2},
       {"'true", 2},                              // an unclosed quotation names no program
+      {"true \"a", 2},
+      {"true a\\", 2},                         // a backslash at the end
       {"\"\" true", 2},                          // an empty program name
       {path("no-directory/program"), 3},
       {path("plain.txt/program"), 3},            // a file on the way
