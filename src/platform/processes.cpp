@@ -309,9 +309,9 @@ int OpenPidfd(pid_t pid) noexcept {
   return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
-// Where no copy can be watched through a pidfd, /proc is looked through at every tenth step, about
+// Where no copy can be watched through a pidfd, /proc is looked through at every fifth step, about
 // ten times a second.
-constexpr int kStepsBetweenLooks = 10;
+constexpr int kStepsBetweenLooks = 5;
 
 }  // namespace
 

@@ -13,8 +13,9 @@
 namespace mervant {
 namespace {
 
-// How long a wait sleeps when the host's queue is empty before it looks at the queue again.
-constexpr std::int32_t kStepMilliseconds = 10;
+// How long a wait sleeps when the host's queue is empty before it looks at the queue again: short
+// enough for the host to answer at once, long enough to cost next to no processor time.
+constexpr std::int32_t kStepMilliseconds = 20;
 
 }  // namespace
 
