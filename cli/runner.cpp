@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "commands.hpp"
+#include "mervant/mervant.h"
 #include "shell_words.hpp"
 
 namespace mervant::cli {
@@ -136,6 +137,10 @@ int runCommand(const std::vector<std::string>& arguments, std::istream& in, std:
   const std::string& verb = arguments[first];
   if (verb == "--help" || verb == "-h") {
     out << kHelp;
+    return 0;
+  }
+  if (verb == "--version") {
+    out << "mervant " MERVANT_VERSION_STRING "\n";
     return 0;
   }
   if (verb == "--list") {
