@@ -37,6 +37,9 @@ case "$step" in
     expect "$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --variable=prefix mervant)" "$prefix" "pkg-config prefix"
     expect "$(gzip -dc "$prefix/share/man/man1/mervant.1.gz" | sed -n 's/^\.TH MERVANT 1 "" "\(.*\)" .*/\1/p')" \
       "mervant $version" "man page version"
+    # The bash completion offers the routine names of the installed command.
+    expect "$(PATH="$prefix/bin:$PATH" bash -c 'source "$1"; COMP_WORDS=(mervant BOOL); COMP_CWORD=1; _mervant;
+      echo "${COMPREPLY[*]}"' completion "$prefix/share/bash-completion/completions/mervant")" BOOLSTR "completion of BOOL"
     # Nothing installed points back into the sources or the build tree.
     if grep -rlI -e "$source/include" -e "$source/src" "$prefix"; then
       echo "these installed files name the sources"
