@@ -26,7 +26,7 @@ packages=(libmervant0 libmervant-dev mervant)
 [ "${#debs[@]}" -eq "${#packages[@]}" ] || { echo "packages built: ${debs[*]}"; exit 1; }
 for package in "${packages[@]}"; do
   expect_match "$(field "$package" Version)" "^$version$" "$package Version"
-  dpkg-deb -c "$(package_file "$package")" | grep -q "/usr/share/doc/$package/copyright$" ||
+  dpkg-deb -c "$(package_file "$package")" | grep "/usr/share/doc/$package/copyright$" >/dev/null ||
     { echo "$package has no copyright file"; exit 1; }
 done
 for package in libmervant0 mervant; do
@@ -51,7 +51,7 @@ mapfile -t needed < <(for package in "${packages[@]}"; do field "$package" Depen
 for alternatives in "${needed[@]}"; do
   found=""
   for candidate in ${alternatives//|/ }; do
-    if dpkg-query -W -f='${Status}' "$candidate" 2>/dev/null | grep -q "install ok installed"; then
+    if [ "$(dpkg-query -W -f='${Status}' "$candidate" 2>/dev/null)" = "install ok installed" ]; then
       found="$candidate"
       break
     fi
