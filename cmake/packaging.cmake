@@ -72,6 +72,8 @@ This package holds the C and C++ headers (C++20), the CMake package
 
 set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME mervant)
 set(CPACK_DEBIAN_COMMAND_PACKAGE_SECTION utils)
+# The command carries the library's code, windows included.
+set(CPACK_DEBIAN_COMMAND_PACKAGE_RECOMMENDS mervant-desktop)
 set(CPACK_COMPONENT_COMMAND_DESCRIPTION "16-bit Windows toolbox routines: the command line
 ${mervant_about}
 

@@ -33,7 +33,9 @@ for package in libmervant0 mervant; do
   expect_match "$(field "$package" Depends)" "libc6 \(>= [0-9.]+\)" "$package Depends"
   expect_match "$(field "$package" Depends)" "libstdc\+\+6 \(>= [0-9.]+\)" "$package Depends"
 done
-expect_match "$(field libmervant0 Recommends)" "^mervant-desktop$" "libmervant0 Recommends"
+for package in libmervant0 mervant; do
+  expect_match "$(field "$package" Recommends)" "^mervant-desktop$" "$package Recommends"
+done
 expect_match "$(field libmervant-dev Depends)" "^libmervant0 \(= $version\)$" "libmervant-dev Depends"
 expect_match "$(dpkg-deb -I "$(package_file libmervant0)" shlibs)" "^libmervant 0 libmervant0 \(>= $version\)$" "shlibs"
 if [[ " ${packages[*]} " == *" mervant-desktop "* ]]; then
