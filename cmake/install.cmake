@@ -25,9 +25,8 @@ foreach(helper mervant_desktop mervant-desktop)
 endforeach()
 
 install(DIRECTORY include/mervant DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
-if(EXISTS ${PROJECT_SOURCE_DIR}/bindings/pascal/mervant.pas)
-  install(FILES bindings/pascal/mervant.pas DESTINATION ${CMAKE_INSTALL_DATADIR}/mervant/pascal COMPONENT development)
-endif()
+# The Pascal unit for hosts ported to Free Pascal.
+install(FILES bindings/pascal/mervant.pas DESTINATION ${CMAKE_INSTALL_DATADIR}/mervant/pascal COMPONENT development)
 
 # find_package(mervant 0.2): the imported target mervant::mervant, with the include directory and
 # C++20 in its interface. Any 0.x from 0.2 on will do, as the SONAME promises.

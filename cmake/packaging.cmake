@@ -68,7 +68,7 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "16-bit Windows toolbox routines: de
 ${mervant_about}
 
 This package holds the C and C++ headers (C++20), the CMake package
-(find_package(mervant)) and the pkg-config file.")
+(find_package(mervant)), the pkg-config file and the unit for Free Pascal.")
 
 set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME mervant)
 set(CPACK_DEBIAN_COMMAND_PACKAGE_SECTION utils)

@@ -266,29 +266,39 @@ struct Kind<StringVar> {
   };
 };
 
-// Copies a zero-terminated text of the host into `held` (room for kLimit characters and the
-// zero): byte by byte, each through the host's map, offsets staying within the pointer's segment.
-// The stop is at the zero, at kLimit characters, or after an empty text when pairs are read.
+// A zero-terminated text of the host, copied byte by byte, each through the host's map: up to its
+// zero, or for a list of pairs up to its empty text, and at most kLimit bytes. A text that runs
+// past the end of its segment is not the host's (the original's protected mode would fault there).
+// Far address 0 passes the null pointer.
 template <std::size_t kLimit, bool kPairs>
-bool copyZeroTerminated16(std::uint32_t far, Host16& host, char (&held)[kLimit + 2]) noexcept {
-  std::size_t n = 0;
-  std::size_t textStart = 0;
-  for (; n < kLimit; ++n) {
-    const std::uint32_t address = (far & 0xFFFF0000u) | ((far + n) & 0xFFFFu);
-    const unsigned char* byte = host.map(address, 1);
-    if (byte == nullptr) return false;
-    held[n] = static_cast<char>(*byte);
-    if (*byte != 0) continue;
-    if (!kPairs || n == textStart) break;  // a zero ends the text, or an empty text the pairs
-    textStart = n + 1;
+struct ZeroTerminatedSlot16 {
+  char held[kLimit + 2];
+  bool isNull = false;
+  bool load(const unsigned char* at, Host16& host) noexcept {
+    const std::uint32_t far = readDword(at);
+    isNull = far == 0;
+    if (isNull) return true;
+    std::size_t n = 0;
+    std::size_t textStart = 0;
+    for (; n < kLimit; ++n) {
+      if ((far & 0xFFFFu) + n > 0xFFFFu) return false;
+      const unsigned char* byte = host.map(far + static_cast<std::uint32_t>(n), 1);
+      if (byte == nullptr) return false;
+      held[n] = static_cast<char>(*byte);
+      if (*byte != 0) continue;
+      if (!kPairs || n == textStart) break;  // a zero ends the text, or an empty text the pairs
+      textStart = n + 1;
+    }
+    held[n] = '\0';
+    held[n + 1] = '\0';
+    return true;
   }
-  held[n] = '\0';
-  held[n + 1] = '\0';
-  return true;
-}
+  const char* pointer() noexcept { return isNull ? nullptr : held; }
+  void writeBack() noexcept {}
+};
 
 // A zero-terminated text: in the 16-bit frame copied up to its zero or to 255 characters, which
-// is all a routine of the library reads of it; far address 0 passes the null pointer.
+// is all a routine of the library reads of it.
 template <>
 struct Kind<const char*> {
   using CParams = std::tuple<const char*>;
@@ -296,16 +306,8 @@ struct Kind<const char*> {
   static constexpr const char* kTypeName = "zero-terminated text";
   static const char* fromC(const char* s) noexcept { return s; }
 
-  struct Slot16 {
-    char held[257];
-    bool isNull = false;
-    bool load(const unsigned char* at, Host16& host) noexcept {
-      const std::uint32_t far = readDword(at);
-      isNull = far == 0;
-      return isNull || copyZeroTerminated16<255, false>(far, host, held);
-    }
-    const char* value() noexcept { return isNull ? nullptr : held; }
-    void writeBack() noexcept {}
+  struct Slot16 : ZeroTerminatedSlot16<255, false> {
+    const char* value() noexcept { return pointer(); }
   };
 
   struct Typed {
@@ -327,16 +329,8 @@ struct Kind<FilterList> {
   static constexpr const char* kTypeName = "filter list";
   static FilterList fromC(const char* pairs) noexcept { return FilterList{pairs}; }
 
-  struct Slot16 {
-    char held[1026];
-    bool isNull = false;
-    bool load(const unsigned char* at, Host16& host) noexcept {
-      const std::uint32_t far = readDword(at);
-      isNull = far == 0;
-      return isNull || copyZeroTerminated16<1024, true>(far, host, held);
-    }
-    FilterList value() noexcept { return FilterList{isNull ? nullptr : held}; }
-    void writeBack() noexcept {}
+  struct Slot16 : ZeroTerminatedSlot16<1024, true> {
+    FilterList value() noexcept { return FilterList{pointer()}; }
   };
 
   struct Typed {

@@ -25,7 +25,7 @@ case "$step" in
     mervant_quietly cmake --install "$tree" --prefix "$prefix"
     for file in include/mervant/mervant.h include/mervant/mervant.hpp lib/cmake/mervant/mervantConfig.cmake \
                 lib/cmake/mervant/mervantConfigVersion.cmake lib/pkgconfig/mervant.pc \
-                share/man/man1/mervant.1.gz share/bash-completion/completions/mervant; do
+                share/man/man1/mervant.1.gz share/bash-completion/completions/mervant share/mervant/pascal/mervant.pas; do
       [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
     done
     expect "$(readlink "$prefix/lib/libmervant.so")" "libmervant.so.$major" "libmervant.so"

@@ -36,6 +36,8 @@ done
 for package in libmervant0 mervant; do
   expect_match "$(field "$package" Recommends)" "^mervant-desktop$" "$package Recommends"
 done
+dpkg-deb -c "$(package_file libmervant-dev)" | grep '/usr/share/mervant/pascal/mervant.pas$' >/dev/null ||
+  { echo "libmervant-dev has no Pascal unit"; exit 1; }
 expect_match "$(field libmervant-dev Depends)" "^libmervant0 \(= $version\)$" "libmervant-dev Depends"
 expect_match "$(dpkg-deb -I "$(package_file libmervant0)" shlibs)" "^libmervant 0 libmervant0 \(>= $version\)$" "shlibs"
 if [[ " ${packages[*]} " == *" mervant-desktop "* ]]; then
