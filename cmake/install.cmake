@@ -1,7 +1,7 @@
 # What `cmake --install` puts where, in four components that are also the Debian packages:
 #   runtime      the shared library (libmervant.so.0)
 #   desktop      the helper program that shows the windows on a desktop
-#   development  headers, the .so link, the CMake package and mervant.pc
+#   development  headers, the .so link, the CMake package, mervant.pc and the Pascal unit
 #   command      the mervant command, its man page and its bash completion
 include(CMakePackageConfigHelpers)
 
