@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/state.hpp"
+#include "mervant/mervant.h"
 #include "shell_words.hpp"
 
 namespace mervant::cli {
@@ -21,6 +22,7 @@ constexpr const char* kHelp =
   mervant [OPTION...] --batch                 one call a line from standard input
   mervant --list                              the export table
   mervant --help                              this text
+  mervant --version                           the version of the command and its library
 
 Options come before the routine's name; every word after the name is an argument.
   --raw        texts printed as their bytes (see Output)
@@ -196,7 +198,7 @@ void printList(OutputBuffer& out) {
 
 // What the words before the routine's name ask for.
 struct Invocation {
-  enum class Mode { call, batch, list, help } mode = Mode::call;
+  enum class Mode { call, batch, list, help, version } mode = Mode::call;
   Options options;
   std::size_t verb = 0;  // the index of the routine's name
 };
@@ -224,12 +226,14 @@ bool readOptions(const std::vector<std::string>& arguments, Invocation& invocati
       wanted = Mode::list;
     } else if (word == "--help" || word == "-h") {
       wanted = Mode::help;
+    } else if (word == "--version") {
+      wanted = Mode::version;
     } else {
       problem = "unknown option " + quoted(word);
       return false;
     }
     if (invocation.mode != Mode::call && invocation.mode != wanted) {
-      problem = "--batch, --list and --help do not go together";
+      problem = "--batch, --list, --help and --version do not go together";
       return false;
     }
     invocation.mode = wanted;
@@ -240,8 +244,9 @@ bool readOptions(const std::vector<std::string>& arguments, Invocation& invocati
     return false;
   }
   if (invocation.mode != Mode::call && invocation.mode != Mode::help && i != arguments.size()) {
-    problem = invocation.mode == Mode::batch ? "--batch reads its calls from standard input, not from arguments"
-                                             : "--list takes no arguments";
+    problem = invocation.mode == Mode::batch   ? "--batch reads its calls from standard input, not from arguments"
+              : invocation.mode == Mode::list ? "--list takes no arguments"
+                                              : "--version takes no arguments";
     return false;
   }
   return true;
@@ -302,6 +307,9 @@ int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& outS
       return finish(out, err, 0);
     case Invocation::Mode::list:
       printList(out);
+      return finish(out, err, 0);
+    case Invocation::Mode::version:
+      out.append("mervant " MERVANT_VERSION_STRING "\n");
       return finish(out, err, 0);
     case Invocation::Mode::batch:
       return runBatch(in, outSink, err, invocation.options);
