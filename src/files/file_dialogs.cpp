@@ -44,6 +44,12 @@ std::string AskUntilAccepted(platform::Toolkit& toolkit, platform::ChooserReques
     const std::optional<std::string> chosen = toolkit.chooseFile(request);
     if (!chosen || chosen->empty()) return {};
     const std::string path = AbsolutePath(*chosen, request.directory);
+    // A directory is not chosen but gone into, as the choosers do it.
+    if (platform::TypeOfPath(path) == platform::PathType::Directory) {
+      request.directory = path;
+      request.refusal.clear();
+      continue;
+    }
     const platform::ChoiceCheck refusal = platform::CheckChosenPath(request.kind, path, &platform::TypeOfPath);
     if (refusal == platform::ChoiceCheck::Accepted) return platform::Utf8ToWindows(path).value_or(std::string());
     request.refusal = platform::RefusalMessage(refusal, path);

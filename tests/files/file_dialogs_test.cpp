@@ -215,13 +215,13 @@ TEST_F(FileDialogs, CancellingGivesFalseAndAnEmptyAnswer) {
 }
 
 TEST_F(FileDialogs, ARefusedNameIsToldAndTheUserAskedAgain) {
-  toolkit.chosenNames = {"archiv/fehlt.dat", "../archiv", "kunden.dat"};
+  toolkit.chosenNames = {"archiv/fehlt.dat", "..", "kunden.dat"};
   EXPECT_TRUE(DOFILEOPEN(WindowHandle{0}, AnswerBuffer{answer_}, "", FilterList{nullptr}, nullptr));
   expectAnswer(in("kunden.dat"));
   ASSERT_EQ(toolkit.choosers.size(), 3u);
   EXPECT_EQ(toolkit.choosers[1].refusal, "Die Datei existiert nicht:\n" + in("archiv/fehlt.dat"));
   EXPECT_EQ(toolkit.choosers[1].directory, in("archiv")) << "asked again where the refused name was";
-  EXPECT_EQ(toolkit.choosers[2].refusal, "Das ist keine Datei:\n" + in("archiv"));
+  EXPECT_EQ(toolkit.choosers[2].refusal, "") << "a directory chosen is gone into";
   EXPECT_EQ(toolkit.choosers[2].directory, directory_);
 
   // A Save As name out of the Windows character set, then one in a missing directory: told, and
