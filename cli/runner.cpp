@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "commands.hpp"
+#include "platform/toolkit.hpp"
 #include "shell_words.hpp"
 
 namespace mervant::cli {
@@ -14,10 +15,17 @@ namespace {
 constexpr const char* kHelp =
     R"(mervant: call a routine of the MERVANT library.
 
-  mervant [--raw] NAME|ORDINAL [ARG...]   call one routine
-  mervant [--raw] --batch                 one call a line from standard input
-  mervant --list                          the export table
-  mervant --help                          this text
+  mervant [OPTION...] NAME|ORDINAL [ARG...]   call one routine
+  mervant [OPTION...] --batch                 one call a line from standard input
+  mervant --list                              the export table
+  mervant --help                              this text
+
+Options:
+  --raw                  print text bytes as they are
+  --toolkit=auto|desktop|terminal|none
+                         where the windows show: auto (the default) takes the desktop if an X
+                         display opens, else the terminal, else none (caption and text on
+                         standard error, a box answers as if closed: JANEIN false)
 
 Names are matched without regard to case. There is one argument for each parameter, in declared
 order; outputs by reference (SPLITDATE's day, month and year, GETSYSZEIT's date and seconds) take
@@ -98,6 +106,22 @@ int answerLine(const std::vector<std::string>& words, const Options& options, st
   }
 }
 
+// --toolkit=NAME: the toolkit for the windows.
+bool chooseToolkit(const std::string& name) {
+  using platform::ToolkitChoice;
+  static const std::pair<const char*, ToolkitChoice> kNames[] = {{"auto", ToolkitChoice::Automatic},
+                                                                 {"desktop", ToolkitChoice::Desktop},
+                                                                 {"terminal", ToolkitChoice::Terminal},
+                                                                 {"none", ToolkitChoice::None}};
+  for (const auto& [known, choice] : kNames) {
+    if (name == known) {
+      platform::ChooseToolkit(choice);
+      return true;
+    }
+  }
+  return false;
+}
+
 void printList(std::ostream& out) {
   out << "ordinal\tname\targument bytes\tstring result\tparameters\n";
   for (const Command& command : commands()) {
@@ -132,7 +156,18 @@ int runBatch(std::istream& in, std::ostream& out, const Options& options) {
 int runCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
   Options options;
   std::size_t first = 0;
-  while (first < arguments.size() && arguments[first] == "--raw") options.raw = true, ++first;
+  for (; first < arguments.size(); ++first) {
+    if (arguments[first] == "--raw") {
+      options.raw = true;
+    } else if (arguments[first].rfind("--toolkit=", 0) == 0) {
+      if (!chooseToolkit(arguments[first].substr(10))) {
+        err << "mervant: unknown toolkit '" << arguments[first].substr(10) << "' (auto, desktop, terminal or none)\n";
+        return 2;
+      }
+    } else {
+      break;
+    }
+  }
   if (first == arguments.size()) {
     err << "mervant: name a routine (mervant --help tells how)\n";
     return 2;

@@ -20,7 +20,10 @@ mervant_need_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
 }
 
-MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev)
+MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libfltk1.3-dev libx11-dev)
+# What the tests of the real windows need: an X server of their own, a driver for its keys, the X
+# tools that read back a window, pictures of it, and a bold sans font whose lines are 13 px high.
+MERVANT_WINDOW_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 fonts-dejavu-core)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
