@@ -302,9 +302,6 @@ void DesktopToolkit::shutDown() {
   }
 }
 
-pid_t DesktopToolkit::helperPid() {
-  const std::lock_guard guard(lock_);
-  return owner_ == ::getpid() ? pid_ : -1;
-}
+pid_t DesktopToolkit::helperPid() const { return pid_.load(); }
 
 }  // namespace mervant::platform

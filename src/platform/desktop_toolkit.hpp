@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -42,8 +43,8 @@ class DesktopToolkit final : public Toolkit {
   void retry();
   // Ends the helper, if one runs; the next window starts another.
   void shutDown();
-  // The running helper's process id, -1 when none runs.
-  pid_t helperPid();
+  // The running helper's process id, -1 when none runs. Does not wait for an open box.
+  pid_t helperPid() const;
 
  private:
   enum class Asked { Answered, Lost, NotStarted };
@@ -56,7 +57,7 @@ class DesktopToolkit final : public Toolkit {
   std::string helperPath_;
   std::recursive_mutex lock_;  // recursive: a host window procedure may open a box inside a box
   pid_t owner_ = -1;           // the process that started the helper (a forked child has none)
-  pid_t pid_ = -1;
+  std::atomic<pid_t> pid_ = -1;  // read without the lock, by a test that ends the helper
   int socket_ = -1;
   std::uint64_t connection_ = 0;  // counts helpers started, so a nested call can tell it changed
   bool unavailable_ = false;

@@ -214,6 +214,12 @@ std::optional<BoxAnswer> answerOf(const BoxLook& look, unsigned char key) {
   return std::nullopt;
 }
 
+// The next byte of a key's sequence, which comes right after its first.
+bool readSoon(int fd, unsigned char& byte) {
+  pollfd more{fd, POLLIN, 0};
+  return ::poll(&more, 1, kEscapeSequenceMilliseconds) > 0 && ::read(fd, &byte, 1) == 1;
+}
+
 // Reads keys until one answers the box; Cancel when the terminal goes away.
 BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
   HostServingWait wait(serveHost);
@@ -224,11 +230,13 @@ BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) return BoxAnswer::Cancel;
     if (key == 0x1b) {
-      // Escape alone, or the start of a key's sequence (arrows, function keys), which is skipped.
-      pollfd more{fd, POLLIN, 0};
-      if (::poll(&more, 1, kEscapeSequenceMilliseconds) <= 0) return look.escape;
-      unsigned char rest[32];
-      while (::poll(&more, 1, kEscapeSequenceMilliseconds) > 0 && ::read(fd, rest, sizeof rest) > 0) {
+      // Escape alone, or the start of a key's sequence (arrows, function keys, Alt+key), which
+      // answers nothing and is skipped to its final byte.
+      unsigned char next = 0;
+      if (!readSoon(fd, next)) return look.escape;
+      if (next == '[' || next == 'O') {
+        while (readSoon(fd, next) && (next < 0x40 || next > 0x7E)) {
+        }
       }
       continue;
     }
@@ -251,12 +259,15 @@ BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
   if (fd < 0) return NoToolkit().messageBox(kind, text);
   const BoxLook& look = LookOf(kind);
   BoxAnswer answer = BoxAnswer::Cancel;
-  if (writeAll(fd, frame(kind, WindowsToUtf8(BoxLines(text)), terminalColumns(fd))) && enterRaw(fd)) {
-    answer = readAnswer(fd, look, kind != BoxKind::ApplicationError);
-    leaveRaw();
-  } else {
-    answer = NoToolkit().messageBox(kind, text);
+  // Raw first: keys typed before the box shows are dropped, the ones typed after it count.
+  if (!enterRaw(fd)) {
+    ::close(fd);
+    return NoToolkit().messageBox(kind, text);
   }
+  if (writeAll(fd, frame(kind, WindowsToUtf8(BoxLines(text)), terminalColumns(fd)))) {
+    answer = readAnswer(fd, look, kind != BoxKind::ApplicationError);
+  }
+  leaveRaw();
   ::close(fd);
   return answer;
 }
