@@ -37,7 +37,11 @@ class MessageDialogs : public ::testing::Test {
     if (display != nullptr) fl_open_display(display);
   }
 
-  // The server stays until the program ends (and goes with it): FLTK keeps its connection.
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
   void SetUp() override {
     if (display == nullptr) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
   }

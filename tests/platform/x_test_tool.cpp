@@ -42,8 +42,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "x_test_tool: no display\n");
     return 1;
   }
-  if (argc == 3 && std::strcmp(argv[1], "close") == 0) return closeWindow(display, std::strtoul(argv[2], nullptr, 0));
-  if (argc == 3 && std::strcmp(argv[1], "scroll-lock") == 0) return scrollLock(display, std::strcmp(argv[2], "on") == 0);
-  std::fprintf(stderr, "usage: x_test_tool close WINDOW | scroll-lock on|off\n");
-  return 2;
+  int status = 2;
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+    status = closeWindow(display, std::strtoul(argv[2], nullptr, 0));
+  } else if (argc == 3 && std::strcmp(argv[1], "scroll-lock") == 0) {
+    status = scrollLock(display, std::strcmp(argv[2], "on") == 0);
+  } else {
+    std::fprintf(stderr, "usage: x_test_tool close WINDOW | scroll-lock on|off\n");
+  }
+  XCloseDisplay(display);
+  return status;
 }
