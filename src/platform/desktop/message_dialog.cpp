@@ -163,6 +163,17 @@ void MessageDialog::open() {
   }
   XChangeProperty(fl_display, fl_xid(this), XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+  if (kind_ == platform::BoxKind::ApplicationError) {
+    // System-modal as far as X goes: the window manager keeps the box above every other window.
+    XEvent above{};
+    above.xclient.type = ClientMessage;
+    above.xclient.window = fl_xid(this);
+    above.xclient.message_type = XInternAtom(fl_display, "_NET_WM_STATE", False);
+    above.xclient.format = 32;
+    above.xclient.data.l[0] = 1;  // add
+    above.xclient.data.l[1] = static_cast<long>(XInternAtom(fl_display, "_NET_WM_STATE_ABOVE", False));
+    XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False, SubstructureRedirectMask | SubstructureNotifyMask, &above);
+  }
   for (Fl_Button* button : buttons_) {
     if (static_cast<GlyphButton*>(button)->answer() == LookOf(kind_).enter) button->take_focus();
   }
