@@ -22,8 +22,13 @@
 
 extern char** environ;
 
+// Where the installed helper lies, seen from the installed library and from the installed command
+// (which carries the library's code itself); the build gives the paths of its layout.
 #ifndef MERVANT_HELPER_FROM_LIBDIR
 #define MERVANT_HELPER_FROM_LIBDIR "../libexec/mervant"
+#endif
+#ifndef MERVANT_HELPER_FROM_BINDIR
+#define MERVANT_HELPER_FROM_BINDIR "../libexec/mervant"
 #endif
 
 namespace mervant::platform {
@@ -84,7 +89,8 @@ std::string moduleDirectory() {
 std::string FindDesktopHelper() {
   const std::string directory = moduleDirectory();
   if (directory.empty()) return {};
-  for (const std::string& candidate : {directory + "/mervant-desktop", directory + "/" MERVANT_HELPER_FROM_LIBDIR "/mervant-desktop"}) {
+  for (const std::string& candidate : {directory + "/mervant-desktop", directory + "/" MERVANT_HELPER_FROM_LIBDIR "/mervant-desktop",
+                                       directory + "/" MERVANT_HELPER_FROM_BINDIR "/mervant-desktop"}) {
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};

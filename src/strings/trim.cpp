@@ -4,6 +4,7 @@
 
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
+#include "strings/trim.hpp"
 
 namespace mervant {
 namespace {

@@ -369,7 +369,7 @@ TEST_F(DesktopToolkitTest, TheCommandLineWithoutToolkitWritesTheBoxOnStandardErr
   EXPECT_EQ(error.err, "Fehler: Datei fehlt\n");
   const testing::ProgramResult unknown = RunProgram({MERVANT_TEST_CLI, "--toolkit=gtk", "JANEIN", "a", ""});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.err, "mervant: unknown toolkit 'gtk' (auto, desktop, terminal or none)\n");
+  EXPECT_EQ(unknown.err, "mervant: unknown toolkit 'gtk' (auto, desktop, terminal or none) (mervant --help tells how)\n");
 }
 
 // Without a toolkit of the test's own: the library's choice.
