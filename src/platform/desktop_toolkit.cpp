@@ -247,7 +247,7 @@ DesktopToolkit::Asked DesktopToolkit::ask(Message request, bool serveHost, Messa
     // A window procedure of the host, run from inside the wait, met the helper's end (or
     // started a new one): this request's window is gone.
     if (connection != connection_ || socket_ < 0) return Asked::Lost;
-    wait.untilReadable(socket_);
+    if (!wait.turn(socket_)) continue;
     if (connection != connection_ || socket_ < 0) return Asked::Lost;
     if (!readInto()) {
       stop();

@@ -25,19 +25,14 @@ HostServingWait::~HostServingWait() {
   if (quitMet_) PostHostQuit(exitCode_);
 }
 
-void HostServingWait::untilReadable(int fd) {
-  for (;;) {
-    // Once the quit request is met, the queue is left alone: the host is on its way out, and a
-    // host that keeps answering "quit" must not make this loop spin.
-    if (!serveHost_ || quitMet_) {
-      if (readable(fd, -1)) return;
-      continue;
-    }
-    std::int32_t exitCode = 0;
-    const PumpResult served = PumpHostOnce(exitCode);
-    if (served == PumpResult::Quit) quitMet_ = true, exitCode_ = exitCode;
-    if (readable(fd, served == PumpResult::Empty ? kStepMilliseconds : 0)) return;
-  }
+bool HostServingWait::turn(int fd) {
+  // Once the quit request is met, the queue is left alone: the host is on its way out, and a
+  // host that keeps answering "quit" must not make this loop spin.
+  if (!serveHost_ || quitMet_) return readable(fd, -1);
+  std::int32_t exitCode = 0;
+  const PumpResult served = PumpHostOnce(exitCode);
+  if (served == PumpResult::Quit) quitMet_ = true, exitCode_ = exitCode;
+  return readable(fd, served == PumpResult::Empty ? kStepMilliseconds : 0);
 }
 
 }  // namespace mervant::platform

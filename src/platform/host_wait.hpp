@@ -15,9 +15,11 @@ class HostServingWait {
   HostServingWait(const HostServingWait&) = delete;
   HostServingWait& operator=(const HostServingWait&) = delete;
 
-  // Returns once `fd` has something to read or has closed, serving the host's queue meanwhile;
-  // never spins: while the queue is empty it sleeps in poll() in short steps.
-  void untilReadable(int fd);
+  // One turn: serves the host's queue once, then waits a short step for `fd` (without a queue to
+  // serve, as long as it takes). True once `fd` has something to read or has closed. Never spins:
+  // while the queue is empty the step sleeps in poll(). Between turns the caller may look whether
+  // a window procedure run in the turn changed what it waits for.
+  bool turn(int fd);
 
  private:
   bool serveHost_;

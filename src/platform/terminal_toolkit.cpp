@@ -224,7 +224,7 @@ bool readSoon(int fd, unsigned char& byte) {
 BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
   HostServingWait wait(serveHost);
   for (;;) {
-    wait.untilReadable(fd);
+    if (!wait.turn(fd)) continue;
     unsigned char key = 0;
     const ssize_t got = ::read(fd, &key, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -2,6 +2,7 @@
 #include "platform/toolkit.hpp"
 
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <string>
 
@@ -47,26 +48,33 @@ class NoneToolkit final : public Toolkit {
 };
 
 NoneToolkit noneToolkit;
+TerminalToolkit terminalToolkit;
 std::atomic<Toolkit*> installed{nullptr};
 std::atomic<ToolkitChoice> chosen{ToolkitChoice::Automatic};
 
-// Never destroyed: the process's end closes the helper's socket, and the helper ends with it.
+// Made when a window first asks for it; plain atomics and a mutex stay usable while the
+// library's other objects are destroyed.
+std::atomic<DesktopToolkit*> desktopInstance{nullptr};
+std::mutex desktopCreation;
+
 DesktopToolkit& desktopToolkit() {
-  static DesktopToolkit* const desktop = new DesktopToolkit();
-  return *desktop;
+  if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) return *desktop;
+  const std::lock_guard guard(desktopCreation);
+  if (desktopInstance.load(std::memory_order_relaxed) == nullptr) desktopInstance.store(new DesktopToolkit(), std::memory_order_release);
+  return *desktopInstance.load(std::memory_order_relaxed);
 }
 
-TerminalToolkit& terminalToolkit() {
-  static TerminalToolkit* const terminal = new TerminalToolkit();
-  return *terminal;
-}
+// Unloading the library (or the process's end) ends the helper and frees its toolkit.
+struct ReleaseDesktop {
+  ~ReleaseDesktop() { delete desktopInstance.exchange(nullptr); }
+} releaseDesktop;
 
 }  // namespace
 
 Toolkit& NoToolkit() { return noneToolkit; }
 
 Toolkit& ToolkitWithoutDisplay() {
-  if (TerminalToolkit::available()) return terminalToolkit();
+  if (TerminalToolkit::available()) return terminalToolkit;
   return noneToolkit;
 }
 
@@ -87,12 +95,14 @@ Toolkit& ActiveToolkit() {
 
 void ChooseToolkit(ToolkitChoice choice) {
   chosen.store(choice, std::memory_order_release);
-  desktopToolkit().retry();
+  if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) desktop->retry();
 }
 
 ToolkitKind ServingToolkit() { return ActiveToolkit().kind(); }
 
-void EndToolkits() { desktopToolkit().shutDown(); }
+void EndToolkits() {
+  if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) desktop->shutDown();
+}
 
 void ShowApplicationError(std::string_view utf8Text) {
   // The box takes the Windows character set; what it lacks shows as "?".
