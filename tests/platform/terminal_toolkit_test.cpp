@@ -150,6 +150,30 @@ TEST(TerminalToolkit, ASignalGivesTheTerminalBackBeforeItEndsTheProcess) {
   }
 }
 
+// A stop that does not stop (the box's process group has no shell to continue it) leaves the
+// box open and in raw mode.
+TEST(TerminalToolkit, ABoxGoesOnAfterAStopThatDidNotStop) {
+  TerminalChild child(askOnTheTerminal);
+  ASSERT_TRUE(child.waitFor("Escape: Nein"));
+  child.signal(SIGTSTP);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(cooked(child.settings()));
+  child.type("j");
+  EXPECT_EQ(child.wait(), 10);
+  EXPECT_TRUE(cooked(child.settings()));
+}
+
+TEST(TerminalToolkit, TheCommandLineAsksOnTheTerminal) {
+  TerminalChild child([] {
+    ::execl(MERVANT_TEST_CLI, MERVANT_TEST_CLI, "--toolkit=terminal", "JANEIN", "Weiter?", "", nullptr);
+    return 127;
+  });
+  ASSERT_TRUE(child.waitFor("Escape: Nein"));
+  child.type("\r");
+  ASSERT_TRUE(child.waitFor("true"));
+  EXPECT_EQ(child.wait(), 0);
+}
+
 // The host's own handlers come back after the box; one the host ignores stays ignored.
 TEST(TerminalToolkit, TheHostsSignalHandlersComeBackAfterTheBox) {
   TerminalChild child([] {
