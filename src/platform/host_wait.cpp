@@ -9,7 +9,7 @@
 namespace mervant::platform {
 namespace {
 
-constexpr int kStepMilliseconds = 15;  // how long the host's queue may wait for its next turn
+constexpr int kStepMilliseconds = 20;  // how long the host's queue may wait for its next turn, as in the other waits
 
 // True when `fd` is readable or closed after waiting up to `milliseconds` (-1: as long as it takes).
 bool readable(int fd, int milliseconds) {

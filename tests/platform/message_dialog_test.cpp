@@ -8,6 +8,7 @@
 #include <FL/x.H>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -184,6 +185,15 @@ TEST_F(MessageDialogs, AtSignsAndAmpersandsAreShownAsTheyAre) {
   const std::string text = "kunde@firma.de & Co";
   MessageDialog* dialog = open(BoxKind::Information, text);
   ASSERT_EQ(dialog->lines(), std::vector<std::string>{text});
+  // Painted: viewable, drawn once more, and the server through with it.
+  XWindowAttributes attributes{};
+  for (int i = 0; i < 200; ++i) {
+    Fl::check();
+    if (XGetWindowAttributes(fl_display, fl_xid(dialog), &attributes) && attributes.map_state == IsViewable) break;
+    ::usleep(10000);
+  }
+  ASSERT_EQ(attributes.map_state, IsViewable);
+  dialog->redraw();
   Fl::flush();
   XSync(fl_display, False);
   dialog->make_current();
