@@ -1,5 +1,6 @@
 #include "platform/terminal_toolkit.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -8,14 +9,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.hpp"
 #include "platform/host_wait.hpp"
+#include "platform/paths.hpp"
 #include "platform/text_wrap.hpp"
 
 namespace mervant::platform {
@@ -244,7 +248,108 @@ BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
   }
 }
 
+constexpr std::size_t kListedNames = 60;
+constexpr std::size_t kLongestLine = 4096;  // far beyond any name the rules take
+
+// The names the chooser's directory holds for its first file type, sorted, directories with
+// their slash and whatever their name; hidden ones left out.
+std::vector<std::string> ListedNames(const ChooserRequest& request, std::size_t& total) {
+  std::vector<std::string> names;
+  total = 0;
+  DIR* directory = ::opendir(request.directory.c_str());
+  if (directory == nullptr) return names;
+  const std::vector<std::string> noPatterns;
+  const std::vector<std::string>& patterns = request.filters.empty() ? noPatterns : request.filters[0].patterns;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.') continue;
+    const PathType type = TypeOfPath(request.directory + "/" + name);
+    if (type == PathType::Directory) {
+      names.push_back(name + "/");
+    } else if (NameMatchesFilter(name, patterns)) {
+      names.push_back(name);
+    }
+  }
+  ::closedir(directory);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+  });
+  total = names.size();
+  if (names.size() > kListedNames) names.resize(kListedNames);
+  return names;
+}
+
+// The prompt:
+//   Öffnen
+//   Verzeichnis: /home/kasse/daten
+//   Dateityp: Daten (*.DAT)
+//     archiv/  kunden.dat  lieferanten.dat
+//   Dateiname:
+std::string ChooserPrompt(const ChooserRequest& request, int columns) {
+  const auto lines = [](std::string_view text) { return std::string(text) + "\n"; };
+  std::string out = "\n" + lines(request.caption.empty() ? DefaultChooserCaption(request.kind) : request.caption);
+  if (!request.refusal.empty()) out += lines(request.refusal);
+  out += lines("Verzeichnis: " + request.directory);
+  if (!request.filters.empty()) out += lines("Dateityp: " + request.filters[0].description);
+  std::size_t total = 0;
+  const std::vector<std::string> names = ListedNames(request, total);
+  std::string row;
+  for (const std::string& name : names) {
+    if (!row.empty() && Utf8Length(row) + 2 + Utf8Length(name) >= static_cast<std::size_t>(columns)) {
+      out += lines(row);
+      row.clear();
+    }
+    row += "  " + name;
+  }
+  if (total > names.size()) row += "  ... (" + std::to_string(total - names.size()) + " weitere)";
+  if (!row.empty()) out += lines(row);
+  return out + "Dateiname: ";
+}
+
+// One line typed on the terminal, without its line end; nothing at the end of the input.
+std::optional<std::string> ReadLine(int fd) {
+  HostServingWait wait;
+  std::string line;
+  for (;;) {
+    if (!wait.turn(fd)) continue;
+    char chunk[256];
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) return std::nullopt;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (chunk[i] == '\n') return line;
+      if (line.size() < kLongestLine) line += chunk[i];
+    }
+  }
+}
+
 }  // namespace
+
+std::optional<std::string> TerminalToolkit::chooseFile(const ChooserRequest& request) {
+  const std::lock_guard guard(lock_);
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return NoToolkit().chooseFile(request);
+  // A line as the terminal edits it, whatever mode the host left it in; lines typed before the
+  // prompt showed do not answer it.
+  termios original{};
+  const bool settable = ::tcgetattr(fd, &original) == 0;
+  if (settable) {
+    termios lineMode = original;
+    lineMode.c_lflag |= ICANON | ECHO | ECHOE;
+    lineMode.c_iflag |= ICRNL;
+    lineMode.c_oflag |= OPOST | ONLCR;
+    ::tcsetattr(fd, TCSAFLUSH, &lineMode);
+  }
+  std::optional<std::string> line;
+  if (writeAll(fd, ChooserPrompt(request, terminalColumns(fd)))) line = ReadLine(fd);
+  if (settable) ::tcsetattr(fd, TCSANOW, &original);
+  if (!line) writeAll(fd, "\n");  // the end of the input leaves the cursor on the prompt's line
+  ::close(fd);
+  if (!line || line->empty()) return std::nullopt;
+  return line;
+}
 
 bool TerminalToolkit::available() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

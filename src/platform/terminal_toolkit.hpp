@@ -16,7 +16,9 @@ class TerminalToolkit final : public Toolkit {
   // Without a controlling terminal the box goes to standard error (the none toolkit).
   BoxAnswer messageBox(BoxKind kind, std::string_view text) override;
   std::uint16_t scrollLockState() override { return 0; }
-  std::optional<std::string> chooseFile(const ChooserRequest&) override { return std::nullopt; }
+  // A line prompt with the caption, the directory and the names its first file type shows; the
+  // line typed is the name, an empty line or the end of the input cancels.
+  std::optional<std::string> chooseFile(const ChooserRequest& request) override;
 
   // True when the controlling terminal opens (not so under setsid, in CI, in a daemon).
   static bool available();

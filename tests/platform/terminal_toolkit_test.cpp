@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,9 +14,13 @@
 #include <chrono>
 #include <fcntl.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "mervant/mervant.hpp"
@@ -212,6 +217,51 @@ TEST(TerminalToolkit, WithoutAControllingTerminalTheBoxGoesToStandardError) {
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The chooser as a line prompt: the caption, the directory, the names of the first file type;
+// a name the rules refuse told and asked again; an empty line or the end of the input cancels.
+TEST(TerminalToolkit, TheChooserIsALinePromptThatAsksAgainForARefusedName) {
+  char made[] = "/tmp/mervant-prompt-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string directory = made;
+  for (const char* name : {"kunden.dat", "LIEFERANTEN.DAT", "notiz.txt"}) std::ofstream(directory + "/" + name) << "x";
+  ::mkdir((directory + "/archiv").c_str(), 0755);
+  const auto choose = [directory] {
+    platform::TerminalToolkit terminal;
+    platform::ToolkitOverride use(terminal);
+    char answer[256];
+    const bool chosen = DOFILEOPEN(WindowHandle{0}, AnswerBuffer{answer}, (directory + "\\").c_str(),
+                                   FilterList{"Daten\0*.DAT\0"}, "Kunden laden");
+    std::printf("\r\nAntwort=%s.\r\n", answer);
+    std::fflush(stdout);
+    return chosen ? 10 : 11;
+  };
+  {
+    TerminalChild child(choose);
+    ASSERT_TRUE(child.waitFor("Dateiname: ")) << child.screen();
+    for (const std::string& shown : std::vector<std::string>{"Kunden laden", "Verzeichnis: " + directory, "Dateityp: Daten", "  archiv/  kunden.dat  LIEFERANTEN.DAT\r\n"}) {
+      EXPECT_NE(child.screen().find(shown), std::string::npos) << shown << " in " << child.screen();
+    }
+    EXPECT_EQ(child.screen().find("notiz.txt"), std::string::npos);
+    child.type("fehlt.dat\n");
+    ASSERT_TRUE(child.waitFor("Dateiname: fehlt.dat\r\n\r\nKunden laden\r\nDie Datei existiert nicht:\r\n" + directory +
+                              "/fehlt.dat\r\nVerzeichnis: " + directory +
+                              "\r\nDateityp: Daten\r\n  archiv/  kunden.dat  LIEFERANTEN.DAT\r\nDateiname: "))
+        << child.screen();
+    child.type("kunden.dat\n");
+    EXPECT_EQ(child.wait(), 10);
+    EXPECT_TRUE(child.waitFor("Antwort=" + directory + "/kunden.dat.")) << child.screen();
+  }
+  for (const char* cancel : {"\n", "\x04"}) {
+    TerminalChild child(choose);
+    ASSERT_TRUE(child.waitFor("Dateiname: "));
+    child.type(cancel);
+    EXPECT_EQ(child.wait(), 11);
+    EXPECT_TRUE(child.waitFor("Antwort=.")) << child.screen();
+    EXPECT_TRUE(cooked(child.settings()));
+  }
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace
