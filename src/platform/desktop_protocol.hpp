@@ -8,12 +8,15 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/chooser.hpp"
 
 namespace mervant::desktop {
 
@@ -33,6 +36,12 @@ enum class MessageType : std::uint16_t {
   // The Scroll Lock key's state, answered with KeyState (numbers: the state, GetKeyState's form).
   QueryScrollLock = 12,
   KeyState = 13,
+  // A file chooser (numbers: ChooserKind; texts: the directory, the caption, the refusal of the
+  // last name, then for each file type its description and its patterns joined by ';'),
+  // answered with FileChosen (numbers: 1 a name was chosen, 0 none; texts: the path) once the
+  // user has closed it.
+  ChooseFile = 20,
+  FileChosen = 21,
 };
 
 struct Message {
@@ -61,6 +70,39 @@ inline bool get(std::string_view frame, std::size_t& at, int bytes, std::uint32_
 }
 
 }  // namespace detail
+
+// A chooser request and back. No pattern holds a ';', which separates them.
+inline Message ChooserMessage(const platform::ChooserRequest& request) {
+  Message message{MessageType::ChooseFile, 0, {static_cast<std::int32_t>(request.kind)},
+                  {request.directory, request.caption, request.refusal}};
+  for (const platform::ChooserFilter& filter : request.filters) {
+    std::string patterns;
+    for (const std::string& pattern : filter.patterns) patterns += (patterns.empty() ? "" : ";") + pattern;
+    message.texts.push_back(filter.description);
+    message.texts.push_back(std::move(patterns));
+  }
+  return message;
+}
+
+inline platform::ChooserRequest ChooserRequestOf(const Message& message) {
+  platform::ChooserRequest request;
+  request.kind = message.number(0) == static_cast<std::int32_t>(platform::ChooserKind::Save) ? platform::ChooserKind::Save
+                                                                                            : platform::ChooserKind::Open;
+  request.directory = message.text(0);
+  request.caption = message.text(1);
+  request.refusal = message.text(2);
+  for (std::size_t i = 3; i + 1 < message.texts.size(); i += 2) {
+    platform::ChooserFilter filter{message.texts[i], {}};
+    const std::string_view patterns = message.texts[i + 1];
+    for (std::size_t start = 0; start < patterns.size();) {
+      const std::size_t end = std::min(patterns.find(';', start), patterns.size());
+      if (end > start) filter.patterns.emplace_back(patterns.substr(start, end - start));
+      start = end + 1;
+    }
+    request.filters.push_back(std::move(filter));
+  }
+  return request;
+}
 
 inline std::string Encode(const Message& message) {
   std::string body;

@@ -288,6 +288,15 @@ std::uint16_t DesktopToolkit::scrollLockState() {
   return static_cast<std::uint16_t>(answer.number(0));
 }
 
+std::optional<std::string> DesktopToolkit::chooseFile(const ChooserRequest& request) {
+  const std::lock_guard guard(lock_);
+  Message answer;
+  const Asked asked = ask(desktop::ChooserMessage(request), true, answer);
+  if (asked == Asked::NotStarted) return ToolkitWithoutDisplay().chooseFile(request);
+  if (asked == Asked::Lost || answer.type != MessageType::FileChosen || answer.number(0) != 1) return std::nullopt;
+  return std::string(answer.text(0));
+}
+
 bool DesktopToolkit::available() {
   const std::lock_guard guard(lock_);
   return start();

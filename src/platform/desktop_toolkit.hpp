@@ -36,7 +36,9 @@ class DesktopToolkit final : public Toolkit {
   // that ends while the box is open gives Cancel.
   BoxAnswer messageBox(BoxKind kind, std::string_view text) override;
   std::uint16_t scrollLockState() override;
-  std::optional<std::string> chooseFile(const ChooserRequest&) override { return std::nullopt; }
+  // The helper's chooser; without a helper the terminal's or none's, and nothing when the helper
+  // ends while the chooser is open.
+  std::optional<std::string> chooseFile(const ChooserRequest& request) override;
 
   // True when a helper runs or one started now has opened the display. A display that did not
   // open is not tried again until retry().

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -370,6 +371,65 @@ TEST_F(DesktopToolkitTest, TheCommandLineWithoutToolkitWritesTheBoxOnStandardErr
   const testing::ProgramResult unknown = RunProgram({MERVANT_TEST_CLI, "--toolkit=gtk", "JANEIN", "a", ""});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "mervant: unknown toolkit 'gtk' (auto, desktop, terminal or none) (mervant --help tells how)\n");
+}
+
+// The Open and Save As dialogs on the helper's chooser, answered as a user would: a name typed
+// and Return, Escape, and names the rules refuse told in a box over the chooser.
+TEST_F(DesktopToolkitTest, TheChoosersTakeATypedNameAndRefuseWhatTheRulesRefuse) {
+  char made[] = "/tmp/mervant-choose-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string directory = made;
+  std::ofstream(directory + "/kunden.dat") << "K";
+  const std::string windowsForm = directory + "\\";  // one trailing backslash, dropped
+  const char filters[] = "Daten\0*.DAT\0";
+  char chosen[256];
+  // Each chooser is looked for once the last one is gone, so that keys never go to a window that
+  // is about to go.
+  const auto gone = [this] { EXPECT_TRUE(x().waitForNoWindow("^(Kunden|Fehler)", 5s)); };
+  const auto typeAndReturn = [this](const std::string& name) {
+    return onWindow("^Kunden", [this, name](const std::string& window) {
+      x().run({"xdotool", "windowfocus", "--sync", window, "type", "--delay", "20", name});
+      x().press(window, "Return");
+    });
+  };
+  struct Case {
+    bool save;
+    std::string typed, chosen;
+  };
+  for (const Case& c : {Case{false, "kunden.dat", directory + "/kunden.dat"}, Case{true, "neu.dat", directory + "/neu.dat"},
+                        Case{true, "kunden.dat", directory + "/kunden.dat"}}) {
+    std::thread user = typeAndReturn(c.typed);
+    const auto dialog = c.save ? &DOFILESAVE : &DOFILEOPEN;
+    EXPECT_TRUE(dialog(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden")) << c.typed;
+    user.join();
+    EXPECT_EQ(std::string(chosen), c.chosen);
+    gone();
+  }
+
+  std::thread user = answer("^Kunden", "Escape");
+  EXPECT_FALSE(DOFILEOPEN(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden"));
+  user.join();
+  EXPECT_EQ(std::string(chosen), "");
+  gone();
+
+  // A missing file for Open, a missing directory for Save As: told in a box, then cancelled.
+  for (const auto& [dialog, typed] : {std::pair{&DOFILEOPEN, "fehlt.dat"}, std::pair{&DOFILESAVE, "fehlt/neu.dat"}}) {
+    user = typeAndReturn(typed);
+    std::thread told = onWindow("^Fehler", [this](const std::string& box) {
+      x().press(box, "Return");
+      const std::string chooser = x().waitForWindow("^Kunden");
+      if (!chooser.empty()) x().press(chooser, "Escape");
+    });
+    EXPECT_FALSE(dialog(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden")) << typed;
+    user.join();
+    told.join();
+    gone();
+  }
+  // A chooser destroyed by another client ends its helper: the dialog gives false.
+  std::thread destroyer = onWindow("^Kunden", [this](const std::string& window) { x().run({"xdotool", "windowclose", window}); });
+  EXPECT_FALSE(DOFILESAVE(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden"));
+  destroyer.join();
+  std::filesystem::remove_all(directory);
 }
 
 // Without a toolkit of the test's own: the library's choice.

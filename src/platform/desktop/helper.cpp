@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/desktop/file_chooser.hpp"
 #include "platform/desktop/message_dialog.hpp"
 #include "platform/desktop_protocol.hpp"
 
@@ -36,9 +37,11 @@ void answer(const Message& message) {
 int onSystemEvent(void* event, void*) {
   const auto* x = static_cast<const XEvent*>(event);
   if (x->type == DestroyNotify) {
-    if (auto* dialog = dynamic_cast<MessageDialog*>(fl_find(x->xdestroywindow.window)); dialog && !dialog->finished()) {
+    Fl_Window* window = fl_find(x->xdestroywindow.window);
+    if (auto* dialog = dynamic_cast<MessageDialog*>(window); dialog && !dialog->finished()) {
       std::_Exit(kWindowDestroyed);
     }
+    if (window != nullptr && FileChooser::isOpenChooser(window)) std::_Exit(kWindowDestroyed);
   }
   return 0;
 }
@@ -54,6 +57,14 @@ void serve(const Message& request) {
                                          answer({MessageType::BoxClosed, id, {static_cast<std::int32_t>(closedWith)}, {}});
                                        });
       dialog->open();
+      return;
+    }
+    case MessageType::ChooseFile: {
+      const std::uint32_t id = request.id;
+      auto* chooser = new FileChooser(ChooserRequestOf(request), [id](std::optional<std::string> chosen) {
+        answer({MessageType::FileChosen, id, {chosen ? 1 : 0}, {chosen.value_or(std::string())}});
+      });
+      chooser->open();
       return;
     }
     case MessageType::QueryScrollLock:
@@ -115,6 +126,9 @@ int RunHelper(int socket) {
     return 1;
   }
   EndOnXFailures();
+  // FLTK's file chooser takes a name typed after "/" from the current directory: the root, which
+  // also keeps no directory of the host's busy.
+  (void)!::chdir("/");
   fl_open_display(display);
   Fl::add_system_handler(&onSystemEvent, nullptr);
   WindowFontSize();
