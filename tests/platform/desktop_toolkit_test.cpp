@@ -376,9 +376,9 @@ TEST_F(DesktopToolkitTest, TheCommandLineWithoutToolkitWritesTheBoxOnStandardErr
 // The Open and Save As dialogs on the helper's chooser, answered as a user would: a name typed
 // and Return, Escape, and names the rules refuse told in a box over the chooser.
 TEST_F(DesktopToolkitTest, TheChoosersTakeATypedNameAndRefuseWhatTheRulesRefuse) {
-  char made[] = "/tmp/mervant-choose-XXXXXX";
-  ASSERT_NE(::mkdtemp(made), nullptr);
-  const std::string directory = made;
+  std::string made = (std::filesystem::temp_directory_path() / "mervant-choose-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const std::string directory = std::filesystem::canonical(made).string();
   std::ofstream(directory + "/kunden.dat") << "K";
   const std::string windowsForm = directory + "\\";  // one trailing backslash, dropped
   const char filters[] = "Daten\0*.DAT\0";
@@ -406,11 +406,14 @@ TEST_F(DesktopToolkitTest, TheChoosersTakeATypedNameAndRefuseWhatTheRulesRefuse)
     gone();
   }
 
-  std::thread user = answer("^Kunden", "Escape");
-  EXPECT_FALSE(DOFILEOPEN(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden"));
-  user.join();
-  EXPECT_EQ(std::string(chosen), "");
-  gone();
+  std::thread user;
+  for (const char* cancel : {"Escape", "close"}) {
+    user = answer("^Kunden", cancel);
+    EXPECT_FALSE(DOFILEOPEN(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden"));
+    user.join();
+    EXPECT_EQ(std::string(chosen), "") << cancel;
+    gone();
+  }
 
   // A missing file for Open, a missing directory for Save As: told in a box, then cancelled.
   for (const auto& [dialog, typed] : {std::pair{&DOFILEOPEN, "fehlt.dat"}, std::pair{&DOFILESAVE, "fehlt/neu.dat"}}) {

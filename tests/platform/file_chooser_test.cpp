@@ -48,8 +48,9 @@ TEST(FltkPattern, MatchesTheNamesOurMatcherMatches) {
 class FileChoosers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char home[] = "/tmp/mervant-home-XXXXXX";  // FLTK writes its preferences there
-    if (::mkdtemp(home) != nullptr) ::setenv("HOME", home, 1);
+    // FLTK writes its preferences there.
+    home = (fs::temp_directory_path() / "mervant-home-XXXXXX").string();
+    if (::mkdtemp(home.data()) != nullptr) ::setenv("HOME", home.c_str(), 1);
     server = new testing::TestXServer();
     if (server->display().empty()) return;
     ::setenv("DISPLAY", server->display().c_str(), 1);
@@ -59,6 +60,8 @@ class FileChoosers : public ::testing::Test {
   static void TearDownTestSuite() {
     delete server;
     server = nullptr;
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
   }
 
   void SetUp() override {
@@ -128,6 +131,7 @@ class FileChoosers : public ::testing::Test {
 
   static testing::TestXServer* server;
   static Display* display;
+  static std::string home;
   std::string directory_;
   FileChooser* chooser_ = nullptr;
   bool closed_ = false;
@@ -135,6 +139,7 @@ class FileChoosers : public ::testing::Test {
 };
 testing::TestXServer* FileChoosers::server = nullptr;
 Display* FileChoosers::display = nullptr;
+std::string FileChoosers::home;
 
 TEST_F(FileChoosers, TheHostsFileTypesShowTheirFilesTheFirstSelected) {
   FileChooser& chooser = open(ChooserKind::Open, {{"Daten (*.DAT)", {"*.DAT"}}, {"Texte & Listen", {"*.txt", "*.LST"}},

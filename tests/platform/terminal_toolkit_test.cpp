@@ -222,9 +222,9 @@ TEST(TerminalToolkit, WithoutAControllingTerminalTheBoxGoesToStandardError) {
 // The chooser as a line prompt: the caption, the directory, the names of the first file type;
 // a name the rules refuse told and asked again; an empty line or the end of the input cancels.
 TEST(TerminalToolkit, TheChooserIsALinePromptThatAsksAgainForARefusedName) {
-  char made[] = "/tmp/mervant-prompt-XXXXXX";
-  ASSERT_NE(::mkdtemp(made), nullptr);
-  const std::string directory = made;
+  std::string made = (std::filesystem::temp_directory_path() / "mervant-prompt-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const std::string directory = std::filesystem::canonical(made).string();
   for (const char* name : {"kunden.dat", "LIEFERANTEN.DAT", "notiz.txt"}) std::ofstream(directory + "/" + name) << "x";
   ::mkdir((directory + "/archiv").c_str(), 0755);
   const auto choose = [directory] {
