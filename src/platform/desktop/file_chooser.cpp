@@ -172,6 +172,15 @@ FileChooser::FileChooser(const platform::ChooserRequest& request, Closed closed)
   okCallback_ = ok_->callback();
   okCallbackData_ = ok_->user_data();
   ok_->callback(&FileChooser::onOk, this);
+  // "Abbrechen" is wider than the "Cancel" the layout was made for.
+  for (int i = 0; i < ok_->parent()->children(); ++i) {
+    Fl_Widget* button = ok_->parent()->child(i);
+    if (button->label() != nullptr && std::strcmp(button->label(), fl_cancel) == 0) {
+      constexpr int kWider = 14;
+      button->resize(button->x() - kWider, button->y(), button->w() + kWider, button->h());
+      ok_->position(ok_->x() - kWider, ok_->y());
+    }
+  }
 }
 
 std::string FileChooser::typedPath() const {
