@@ -20,7 +20,8 @@ mervant_need_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
 }
 
-MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev)
+# Free Pascal (fp-compiler, fp-units-rtl) compiles the Pascal hosts of tests/pascal.
+MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fp-compiler fp-units-rtl)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

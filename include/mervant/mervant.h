@@ -170,6 +170,25 @@ MV_API int32_t STRDATE(const unsigned char *text); /* 56 */
 /* Today's day number and the seconds since midnight of the local clock. */
 MV_API void GETSYSZEIT(int32_t *date, int32_t *seconds); /* 52 */
 
+/* Files. Names are texts whose first 79 characters, up to a zero character, name the file (in
+   the file system under the UTF-8 form of their OEM code page 850 conversion). Only a regular
+   file is a file; one without any write permission bit is read-only, for root too. Missing files
+   and failed copies are told in an error box. ---------------------------------------------------- */
+
+/* 1 if the file is there and can be opened for reading (a read-only file too). */
+MV_API uint8_t EXIST(const unsigned char *name); /* 42 */
+/* Deletes the file if it is there; a read-only file stays. Silent. */
+MV_API void FILE_DEL(const unsigned char *name); /* 61 */
+/* Copies source to destination, creating or replacing it: 1 on success. An existing destination
+   is replaced only by a complete copy, flushed to the disk; a failed copy leaves it as it was.
+   0 after an error box: "Datei ... existiert nicht !" for a missing source, "Fehler beim
+   Kopieren" for a read-only source or destination, both naming the same file, or a failed
+   read or write. */
+MV_API uint8_t FILE_COPY(const unsigned char *source, const unsigned char *destination); /* 62 */
+/* The file's length in bytes, 2147483647 for 2 GiB or more; 0 for a read-only file; 0 after the
+   error box "Datei ... nicht gefunden!" for a missing one. */
+MV_API int32_t FILE_SIZE(const unsigned char *name); /* 63 */
+
 /* Message boxes. Each shows a modal box and returns when the user has closed it; the text and a
    non-empty detail are joined with a line break, at most 255 characters in all. ---------------- */
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mervant/dates.hpp"
+#include "mervant/files.hpp"
 #include "mervant/frame.hpp"
 #include "mervant/numbers.hpp"
 #include "mervant/real48.hpp"

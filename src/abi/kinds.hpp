@@ -266,9 +266,10 @@ struct Kind<StringVar> {
   };
 };
 
-// A zero-terminated text of the host, copied byte by byte, each through the host's map, offsets
-// staying within the pointer's segment: up to its zero, or for a list of pairs up to its empty
-// text, and at most kLimit bytes. Far address 0 passes the null pointer.
+// A zero-terminated text of the host, copied byte by byte, each through the host's map: up to its
+// zero, or for a list of pairs up to its empty text, and at most kLimit bytes. A text that runs
+// past the end of its segment is not the host's (the original's protected mode would fault there).
+// Far address 0 passes the null pointer.
 template <std::size_t kLimit, bool kPairs>
 struct ZeroTerminatedSlot16 {
   char held[kLimit + 2];
@@ -280,8 +281,8 @@ struct ZeroTerminatedSlot16 {
     std::size_t n = 0;
     std::size_t textStart = 0;
     for (; n < kLimit; ++n) {
-      const std::uint32_t address = (far & 0xFFFF0000u) | ((far + n) & 0xFFFFu);
-      const unsigned char* byte = host.map(address, 1);
+      if ((far & 0xFFFFu) + n > 0xFFFFu) return false;
+      const unsigned char* byte = host.map(far + static_cast<std::uint32_t>(n), 1);
       if (byte == nullptr) return false;
       held[n] = static_cast<char>(*byte);
       if (*byte != 0) continue;

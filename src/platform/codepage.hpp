@@ -26,8 +26,18 @@ void OemToAnsi(const char* source, char* destination) noexcept;
 char32_t WindowsCodePoint(unsigned char byte) noexcept;
 std::optional<unsigned char> WindowsByteOf(char32_t codePoint) noexcept;
 
-// UTF-8: appends one code point; reads the sequence at text[i] and advances i past it (nothing
-// for a malformed or overlong sequence, or one beyond U+10FFFF).
+// Code page 850 and Unicode: the code point of a byte. Every byte is defined; box drawing,
+// shades and the other characters Windows-1252 lacks keep their own code points here.
+char32_t OemCodePoint(unsigned char byte) noexcept;
+
+// The UTF-8 form of an OEM text and a terminating zero, written to `out`, which holds at least
+// 3 * oem.size() + 1 bytes; returns the number of bytes before the zero. No allocation.
+std::size_t OemToUtf8(std::string_view oem, char* out) noexcept;
+
+// UTF-8: writes one code point (at most four bytes) to `out` and returns its length; appends one
+// code point; reads the sequence at text[i] and advances i past it (nothing for a malformed or
+// overlong sequence, or one beyond U+10FFFF).
+std::size_t EncodeUtf8(char32_t codePoint, char* out) noexcept;
 void AppendUtf8(std::string& out, char32_t codePoint);
 std::optional<char32_t> ReadUtf8(std::string_view text, std::size_t& i) noexcept;
 
