@@ -16,13 +16,15 @@ void closeWindow(WindowSlot& slot) noexcept {
 
 }  // namespace
 
+// Never destroyed: unloading closes the windows after the static objects are gone, and must
+// still find the slots.
 WindowSlot& WaitWindowSlot() noexcept {
-  static WindowSlot slot;
-  return slot;
+  static WindowSlot* const slot = new WindowSlot();
+  return *slot;
 }
 WindowSlot& GaugeWindowSlot() noexcept {
-  static WindowSlot slot;
-  return slot;
+  static WindowSlot* const slot = new WindowSlot();
+  return *slot;
 }
 
 void CloseAllWindows() noexcept {

@@ -213,3 +213,21 @@ TEST_F(WaitWindow, ThreadsShareTheOneWindow) {
 
 }  // namespace
 }  // namespace mervant
+
+namespace mervant {
+namespace {
+
+TEST(WaitWindowDeathTest, LeavingTheProcessWithBothWindowsOpenClosesThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testing::WithScriptedToolkit scripted;
+        WAITWINDOW("Bitte warten", "");
+        GAUGEWINDOW("Kopieren", 50);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace mervant
