@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -16,6 +17,7 @@ namespace mervant::cli {
 
 using abi::AnswerLine;
 using abi::UsageError;
+using abi::quoted;
 using Options = abi::CommandOptions;
 
 // A routine called from the command line.
@@ -24,8 +26,13 @@ struct Command {
   bool setsLastValError;
   std::string parameterTypes;  // for --list and the usage errors
   std::size_t argumentCount;
-  void (*call)(std::span<const std::string> arguments, const Options& options, AnswerLine& line);
+  void (*call)(std::span<const std::string_view> arguments, const Options& options, AnswerLine& line);
 };
+
+// "argument N", made once for every N a routine can take: an error message names the argument,
+// and the calls that go well build nothing for it.
+inline constexpr std::size_t kMostArguments = 8;
+const std::string& argumentName(std::size_t index);
 
 template <auto Fn>
 struct CliCall;
@@ -41,14 +48,16 @@ struct CliCall<Fn> {
     return types;
   }
 
+  static_assert(kArgumentCount <= kMostArguments);
+
   template <std::size_t... J>
-  static void run(std::span<const std::string> arguments, const Options& options, AnswerLine& line,
+  static void run(std::span<const std::string_view> arguments, const Options& options, AnswerLine& line,
                   std::index_sequence<J...>) {
     std::tuple<typename abi::Kind<P>::Typed...> params;
     std::size_t next = 0;
     auto parseOne = [&](auto& param) {
       if constexpr (std::remove_reference_t<decltype(param)>::kTakesArgument) {
-        param.parse(arguments[next], "argument " + std::to_string(next + 1));
+        param.parse(arguments[next], argumentName(next));
         ++next;
       }
     };
@@ -61,12 +70,15 @@ struct CliCall<Fn> {
     (std::get<J>(params).show(line, options), ...);
   }
 
-  static void call(std::span<const std::string> arguments, const Options& options, AnswerLine& line) {
+  static void call(std::span<const std::string_view> arguments, const Options& options, AnswerLine& line) {
     run(arguments, options, line, std::index_sequence_for<P...>{});
   }
 };
 
 // Every routine of the export table, in ordinal order.
 const std::vector<Command>& commands();
+
+// The routine of that name (in any case) or ordinal (decimal, as --list shows it); nullptr if none.
+const Command* findCommand(std::string_view nameOrOrdinal);
 
 }  // namespace mervant::cli

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,19 +17,29 @@ struct UsageError {
 };
 
 struct CommandOptions {
-  bool raw = false;  // texts printed as their bytes, not escaped
+  // Texts printed as their Windows-1252 bytes, not converted and escaped; only the backslash, TAB,
+  // LF and CR are still escaped, so that the line and its fields keep their layout.
+  bool raw = false;
 };
 
-// UTF-8 as typed, with the escapes \\ \t \r \n \0 and \xHH (one byte, as is), into Windows-1252.
-// On failure returns nothing and says why in `error`.
-std::optional<std::string> decodeArgument(std::string_view typed, std::string& error);
+// UTF-8 as typed, with the escapes \\ \t \r \n \0 and \xHH (one byte, as is), into Windows-1252,
+// appended to `out`; at most `limit` bytes are stored, the rest only counted. Returns the length
+// of the whole decoded text; throws UsageError naming `what` for malformed input.
+std::size_t decodeInto(char* out, std::size_t limit, std::string_view typed, const std::string& what);
 
 // Windows-1252 bytes as UTF-8 with \\ \t \r \n \0 and \xHH for the backslash, control bytes and
-// bytes the character set leaves undefined; with `raw`, the bytes as they are.
-std::string encodeOutput(std::string_view bytes, bool raw);
+// bytes the character set leaves undefined; with `raw`, the bytes as they are but for \\ \t \n \r.
 void appendOutput(std::string& out, std::string_view bytes, bool raw);
 
-// One answer: its fields in order, separated by one TAB.
+// Typed input (UTF-8, perhaps malformed) as an error message shows it: control bytes, the
+// backslash, C1 controls and bytes of malformed UTF-8 as the escapes above, so that no byte of it
+// can break the line or reach the terminal as a control.
+void appendTyped(std::string& out, std::string_view typed);
+// The same between single quotes: 'what was typed'.
+std::string quoted(std::string_view typed);
+
+// One answer: its fields in order, separated by one TAB. Cleared and filled again for each call,
+// so that its buffer is reused.
 class AnswerLine {
  public:
   void clear() noexcept {
@@ -47,7 +56,8 @@ class AnswerLine {
     separate();
     appendOutput(line_, windows1252, options.raw);
   }
-  void integerField(std::int64_t value);
+  // A field of a number in decimal, after an ASCII label ("LastValError=").
+  void integerField(std::int64_t value, std::string_view label = {});
   const std::string& text() const noexcept { return line_; }
   std::size_t fields() const noexcept { return fields_; }
 

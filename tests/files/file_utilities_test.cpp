@@ -13,7 +13,6 @@
 #include <iterator>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -352,10 +351,10 @@ TEST_F(Files, EveryCallingPathReachesTheRoutines) {
       {{"EXIST", "fehlt"}, "false"},
   };
   for (const auto& [arguments, line] : calls) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::runCommand(arguments, in, out, err), 0) << err.str();
-    EXPECT_EQ(out.str(), line + "\n");
+    cli::MemorySource in;
+    cli::MemorySink out, err;
+    EXPECT_EQ(cli::runCommand(arguments, in, out, err), 0) << err.text;
+    EXPECT_EQ(out.text, line + "\n");
   }
   EXPECT_TRUE(fs::exists(greeting));
 }
