@@ -125,6 +125,14 @@ procedure GAUGEWINDOW(const Text: ShortString; Progress: SmallInt);
 procedure CLOSEGAUGE;
 function PASSWORD(const Expected: ShortString): Boolean;
 
+{ Program launch and pacing: both serve the host's queue (mv_set_host) while they wait. WAITEXEC
+  starts the program the zero-terminated command line names, without a shell, and returns 0 once
+  no copy of it runs, or after one error box the reason it could not be started (below 32, never
+  0); the show mode is ignored. DELAY returns after the given milliseconds. }
+
+function WAITEXEC(CommandLine: PChar; ShowMode: Word): SmallInt;
+procedure DELAY(Milliseconds: LongInt);
+
 { The exit entry: closes any open wait or gauge window; returns 1. }
 
 function WEP(ExitKind: SmallInt): SmallInt;
@@ -295,6 +303,9 @@ procedure C_CLOSEWAIT; cdecl; external MervantLibrary name 'CLOSEWAIT';
 procedure C_GAUGEWINDOW(Text: PShortString; Progress: SmallInt); cdecl; external MervantLibrary name 'GAUGEWINDOW';
 procedure C_CLOSEGAUGE; cdecl; external MervantLibrary name 'CLOSEGAUGE';
 function C_PASSWORD(Expected: PShortString): Byte; cdecl; external MervantLibrary name 'PASSWORD';
+
+function C_WAITEXEC(CommandLine: PChar; ShowMode: Word): SmallInt; cdecl; external MervantLibrary name 'WAITEXEC';
+procedure C_DELAY(Milliseconds: LongInt); cdecl; external MervantLibrary name 'DELAY';
 
 function C_WEP(ExitKind: SmallInt): SmallInt; cdecl; external MervantLibrary name 'WEP';
 
@@ -598,6 +609,16 @@ end;
 function PASSWORD(const Expected: ShortString): Boolean;
 begin
   Result := C_PASSWORD(@Expected) <> 0;
+end;
+
+function WAITEXEC(CommandLine: PChar; ShowMode: Word): SmallInt;
+begin
+  Result := C_WAITEXEC(CommandLine, ShowMode);
+end;
+
+procedure DELAY(Milliseconds: LongInt);
+begin
+  C_DELAY(Milliseconds);
 end;
 
 function WEP(ExitKind: SmallInt): SmallInt;

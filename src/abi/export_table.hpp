@@ -7,6 +7,7 @@
 #pragma once
 
 #define MERVANT_EXPORTS(X)                 \
+  X(1, DELAY, 4, 1, false)                 \
   X(2, MELDEWINDOW, 12, 3, false)          \
   X(3, ERRORWINDOW, 8, 2, false)           \
   X(4, SERRORWINDOW, 8, 2, false)          \
@@ -15,6 +16,7 @@
   X(7, CLOSEWAIT, 0, 0, false)             \
   X(8, GAUGEWINDOW, 6, 2, false)           \
   X(9, CLOSEGAUGE, 0, 0, false)            \
+  X(10, WAITEXEC, 6, 2, false)             \
   X(11, JANEIN, 8, 2, false)               \
   X(12, BOOLSTR, 2, 2, false)              \
   X(13, SPACE, 2, 2, false)                \
