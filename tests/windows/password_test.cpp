@@ -68,3 +68,20 @@ TEST_F(Password, IsModalAndAnswersThroughTheCEntryPoint) {
 
 }  // namespace
 }  // namespace mervant
+
+namespace mervant {
+namespace {
+
+TEST(WithoutDisplayOrTerminal, NothingShowsAndPasswordIsFalse) {
+  const platform::ToolkitOverride none(platform::NoToolkit());
+  ::testing::internal::CaptureStderr();
+  WAITWINDOW("Bitte warten", "");
+  GAUGEWINDOW("Kopieren", 50);
+  EXPECT_FALSE(PASSWORD(""));  // even the empty password: nobody pressed OK
+  CLOSEGAUGE();
+  CLOSEWAIT();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace mervant
