@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -160,8 +161,10 @@ class TerminalArea {
   bool reportsCursor_ = true;  // false once the terminal did not answer
 };
 
+// In static storage and never destroyed: windows closed while the library unloads still draw.
 TerminalArea& area() {
-  static TerminalArea* const shared = new TerminalArea();  // used by windows until the process ends
+  alignas(TerminalArea) static unsigned char storage[sizeof(TerminalArea)];
+  static TerminalArea* const shared = new (storage) TerminalArea();
   return *shared;
 }
 
