@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstring>
-
 #include <chrono>
-#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "mervant/mervant.hpp"
 #include "platform/desktop_toolkit.hpp"
