@@ -19,6 +19,13 @@ class TerminalToolkit final : public Toolkit {
   // A line prompt with the caption, the directory and the names its first file type shows; the
   // line typed is the name, an empty line or the end of the input cancels.
   std::optional<std::string> chooseFile(const ChooserRequest& request) override;
+  // The wait text as its lines and the gauge as a bar line, below the terminal's output.
+  std::unique_ptr<WaitWindow> createWaitWindow() override;
+  std::unique_ptr<GaugeWindow> createGaugeWindow() override;
+  // Read with echo off, a "*" for each character; Escape or the end of input cancels. Without a
+  // controlling terminal: cancelled.
+  PasswordAnswer askPassword(SecretText& entry) override;
+  void setBusyCursor(bool) override {}
 
   // True when the controlling terminal opens (not so under setsid, in CI, in a daemon).
   static bool available();

@@ -11,9 +11,14 @@
 
 #include "platform/box_kinds.hpp"
 #include "platform/chooser.hpp"
+#include "platform/secret.hpp"
 #include "platform/window.hpp"
 
 namespace mervant::platform {
+
+// How the password dialog was closed: OK with an entry, OK with an entry holding a character the
+// Windows character set lacks (it matches nothing), or Cancel, Escape or the close box.
+enum class PasswordAnswer { Ok, OkUnmatchable, Cancel };
 
 enum class ToolkitKind { Desktop, Terminal, None, Scripted };
 
@@ -30,9 +35,20 @@ class Toolkit {
   // high bit: held down); 0 where the toolkit cannot tell.
   virtual std::uint16_t scrollLockState() = 0;
 
+  // The wait window and the gauge window, built hidden.
+  virtual std::unique_ptr<WaitWindow> createWaitWindow() = 0;
+  virtual std::unique_ptr<GaugeWindow> createGaugeWindow() = 0;
+
+  // The password dialog, modal: the typed entry into `entry` and how the dialog was closed. The
+  // toolkit wipes every copy of the entry it makes.
+  virtual PasswordAnswer askPassword(SecretText& entry) = 0;
+
+  // The hourglass (true) or the arrow over the toolkit's windows.
+  virtual void setBusyCursor(bool busy) = 0;
+
   // Runs a modal file chooser: the name the user chose (UTF-8; a relative one is taken from the
   // request's directory), or nothing when the chooser was cancelled or cannot be shown. The
-  // chooser does not check the name: the caller does, and asks again with the refusal.
+  // caller checks every name it is given and asks again with the refusal.
   virtual std::optional<std::string> chooseFile(const ChooserRequest& request) = 0;
 };
 
