@@ -201,6 +201,7 @@ inline unsigned laneBits(unsigned first, unsigned end) noexcept { return ((1u <<
 struct PackTables {
   std::uint8_t take[3][256][8];  // 0xFF: the lane takes the one `1 << step` above it
   std::uint8_t kept[256];
+  std::uint8_t far[256];  // 1: some kept lane moves by four or more (most halves need two steps)
 };
 inline constexpr PackTables kPack = [] {
   PackTables t{};
@@ -220,6 +221,7 @@ inline constexpr PackTables kPack = [] {
         if (isKept[lane] && (shift[lane] >> step & 1) != 0) {
           position[lane] -= 1 << step;
           t.take[step][removed][position[lane]] = 0xFF;
+          if (step == 2) t.far[removed] = 1;
         }
       }
     }
@@ -237,10 +239,11 @@ inline Block takeMask(int step, unsigned removedBits) noexcept {
                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.take[step][removedBits >> 8 & 0xFF])));
 }
 inline Packed removeLanes(Block b, unsigned removedBits) noexcept {
+  const unsigned low = removedBits & 0xFF, high = removedBits >> 8 & 0xFF;
   b = select(takeMask(0, removedBits), _mm_srli_si128(b, 1), b);
   b = select(takeMask(1, removedBits), _mm_srli_si128(b, 2), b);
-  b = select(takeMask(2, removedBits), _mm_srli_si128(b, 4), b);
-  return {b, kPack.kept[removedBits & 0xFF], kPack.kept[removedBits >> 8 & 0xFF]};
+  if ((kPack.far[low] | kPack.far[high]) != 0) b = select(takeMask(2, removedBits), _mm_srli_si128(b, 4), b);
+  return {b, kPack.kept[low], kPack.kept[high]};
 }
 
 // Writes the first `count` lanes of b at dst, where `room` bytes may be written: one store of
@@ -260,7 +263,7 @@ inline void put(unsigned char* dst, std::size_t room, Block b, std::size_t count
 inline void put(unsigned char* dst, std::size_t room, const Packed& p) noexcept {
   if (room >= kBlock) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), p.b);
-    _mm_storeh_pd(reinterpret_cast<double*>(dst + p.low), _mm_castsi128_pd(p.b));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + p.low), _mm_unpackhi_epi64(p.b, p.b));
     return;
   }
   alignas(16) unsigned char lanesOfB[kBlock];

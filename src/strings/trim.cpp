@@ -167,8 +167,23 @@ ShortString NOSPACE(StringVar s) {
     const unsigned apostrophes = scan::lanes(scan::equal(b, '\'')) & inText;
     const unsigned doubleMarks = scan::lanes(scan::equal(b, '"')) & inText;
     if ((apostrophes | doubleMarks | open) == 0) return blanks | (~inText & scan::kAllLanes);
+    // With marks of one kind only that matter here, each of them switches in or out of the
+    // quotation: a lane is inside when an odd number of them lie before it.
+    const unsigned char kind = open != 0 ? open : doubleMarks == 0 ? '\'' : '"';
+    const unsigned own = kind == '\'' ? apostrophes : doubleMarks, other = kind == '\'' ? doubleMarks : apostrophes;
+    if (other == 0 || (own == 0 && open != 0)) {
+      unsigned upTo = own;  // odd marks up to each lane
+      upTo ^= upTo << 1;
+      upTo ^= upTo << 2;
+      upTo ^= upTo << 4;
+      upTo ^= upTo << 8;
+      const unsigned wasOpen = open != 0 ? scan::kAllLanes : 0;
+      const unsigned quoted = (upTo ^ own ^ wasOpen) | own;
+      open = ((upTo >> 15 & 1) != 0) != (open != 0) ? kind : 0;
+      return (blanks & ~quoted & inText) | (~inText & scan::kAllLanes);
+    }
     unsigned quoted = 0;
-    for (;;) {  // `from` is the first lane not looked at yet
+    for (;;) {  // both kinds: `from` is the first lane not looked at yet
       const unsigned ahead = ~((1u << from) - 1);
       if (open == 0) {
         const unsigned marks = (apostrophes | doubleMarks) & ahead;
