@@ -1,11 +1,15 @@
-#include "core/state.hpp"
 #include "runner.hpp"
 
-#include <cctype>
-#include <istream>
-#include <ostream>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <span>
+#include <string_view>
 
-#include "commands.hpp"
+#include "core/state.hpp"
+#include "mervant/mervant.h"
 #include "shell_words.hpp"
 
 namespace mervant::cli {
@@ -14,152 +18,315 @@ namespace {
 constexpr const char* kHelp =
     R"(mervant: call a routine of the MERVANT library.
 
-  mervant [--raw] NAME|ORDINAL [ARG...]   call one routine
-  mervant [--raw] --batch                 one call a line from standard input
-  mervant --list                          the export table
-  mervant --help                          this text
+  mervant [OPTION...] NAME|ORDINAL [ARG...]   call one routine
+  mervant [OPTION...] --batch                 one call a line from standard input
+  mervant --list                              the export table
+  mervant --help                              this text
+  mervant --version                           the version of the command and its library
 
-Names are matched without regard to case. There is one argument for each parameter, in declared
-order; outputs by reference (SPLITDATE's day, month and year, GETSYSZEIT's date and seconds) take
-none.
+Options come before the routine's name; every word after the name is an argument.
+  --raw        texts printed as their bytes (see Output)
+  --           the end of the options
+
+Names are matched without regard to case; an ordinal is the number --list shows. There is one
+argument for each parameter, in declared order; outputs by reference (SPLITDATE's day, month and
+year, GETSYSZEIT's date and seconds) take none.
   texts        UTF-8, converted to the Windows character set; escapes \\ \t \r \n \0 and \xHH
                (one byte, as is); at most 255 characters
-  integers     decimal with an optional sign, or 0x hexadecimal; an 8-bit value takes what its
-               16-bit slot takes (0-65535) and only its low byte counts, so 300 acts as 44
-  booleans     true, false or an integer (true when its low byte is not 0)
+  integers     decimal with an optional sign, or 0x hexadecimal, within the range of the
+               parameter (-32768 to 32767 for 16-bit signed, 0 to 65535 for 16-bit unsigned,
+               -2147483648 to 2147483647 for 32-bit signed); a number outside is refused, never
+               wrapped. An 8-bit value takes what its 16-bit slot takes (0 to 65535) and only its
+               low byte counts, so 300 acts as 44
+  booleans     true, false or an integer 0 to 65535 (true when its low byte is not 0)
   characters   one character
   reals        decimal text as STRDEZ reads it, or # and 12 hexadecimal digits, the six bytes in
                memory order (#7DCDCCCCCC4C)
   references   0 or the 0x... that STORESTR or CHANGESTR printed earlier in the same --batch run
 
 Output: one line a call, fields separated by a TAB: the result, then each output by reference in
-declared order, then LastValError=N for STRINT, STRDEZ and STRDATE. Texts print as UTF-8 with
-\\ \t \r \n \0 and \xHH for the backslash, control bytes and bytes that cannot be shown (--raw:
-the bytes as they are); a real prints as # and its six bytes, then its DEZSTR text.
+declared order, then LastValError=N for STRINT, STRDEZ and STRDATE; a routine without output
+prints an empty line. A real prints as # and its six bytes, then its DEZSTR text. Texts print as
+UTF-8 with \\ \t \r \n \0 and \xHH for the backslash, control bytes and bytes that cannot be
+shown. With --raw, texts print as their Windows-1252 bytes, except that the backslash, TAB, LF and
+CR are still written \\ \t \n \r: the line and its fields keep their layout, and printf '%b'
+turns a field back into its bytes.
 
-In --batch, words are split as a POSIX shell splits them ('...' and "..." keep their content, a
-backslash outside quotes keeps the next character), then the escapes are decoded.
+Bad input gets one line naming what is wrong: "mervant: ..." on standard error, or in --batch
+"error: ..." as that call's answer line, and the run goes on. The input it names is shown between
+single quotes and escaped as texts are (also with --raw).
 
-Exit status: 0 done, 2 bad input (an unknown routine, a wrong number of arguments, a malformed
-argument), 1 a failure inside the routine (such as a real beyond the six-byte range).
+--batch reads one call a line. A line ends at LF; a CR before the LF belongs to the line's end,
+so CRLF lines work. A line holds at most 16384 bytes besides its end, more than any call can
+use; a longer one is answered "error: line longer than 16384 bytes", and read past without being
+held. The words of a line are split as a POSIX shell splits them, but nothing is expanded or
+redirected:
+  - blanks (spaces, TABs) separate words;
+  - '...' keeps its content as it is;
+  - inside "...", a backslash before $ ` " or \ keeps that character, before any other character
+    it stays itself;
+  - outside quotes, a backslash keeps the next character; one at the end of the line is an error;
+  - every other character, $ * ~ # | ; & < > included, is itself.
+The shell's quoting comes first, then the text escapes above are decoded in each text argument.
+So each of these is a, TAB, b:  'a\tb'  "a\tb"  "a\\tb"  a\\tb  and 'a\\tb' is a, \, t, b.
+The same holds on the command line, where your shell does the first step: mervant UPSTR 'a\tb'.
+Answers are buffered and written out whenever no more input is ready, and each at once to a
+terminal, so a call typed or sent by a co-process is answered at once.
+
+Exit status:
+  0  every call done
+  1  a routine failed (such as a real beyond the six-byte range); in --batch: a line failed so,
+     and no line was bad input
+  2  bad input (an unknown routine, a wrong number of arguments, a malformed or out-of-range
+     argument); in --batch: any line was. Also when standard input cannot be read or standard
+     output cannot be written (closed, full; a closed pipe when SIGPIPE is ignored): one message
+     on standard error, and the run ends. With SIGPIPE at its default, a closed pipe ends the
+     command, as it ends other commands.
 )";
 
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+constexpr std::string_view kTooLong = "error: line longer than 16384 bytes\n";
+static_assert(LineReader::kLongestLine == 16384, "the limit is written in the help and the error");
+
+// Tells of a failed read or write, once, and gives the exit status of the run it ends.
+int reportStreamFailure(Sink& err, const char* what, int error) {
+  std::string message = "mervant: cannot ";
+  message += what;
+  message += ": ";
+  message += std::strerror(error);
+  message += '\n';
+  err.write(message);
+  return 2;
 }
 
-const Command& findCommand(const std::string& nameOrOrdinal) {
-  const bool isOrdinal = !nameOrOrdinal.empty() &&
-                         nameOrOrdinal.find_first_not_of("0123456789") == std::string::npos;
-  const std::string wanted = upperCase(nameOrOrdinal);
-  for (const Command& command : commands()) {
-    if (isOrdinal ? std::to_string(command.exported->ordinal) == nameOrOrdinal : wanted == command.exported->name) {
-      return command;
+int reportWriteFailure(Sink& err, const OutputBuffer& out) {
+  return reportStreamFailure(err, "write standard output", out.error());
+}
+
+// Answers calls, with the buffers of one answer reused from call to call.
+class Caller {
+ public:
+  Caller(const Options& options, CallablePredicate callable) : options_(options), callable_(callable) {}
+
+  // The answer to one call in answer(), or the message of its error in message(); the status it
+  // stands for: 0, 1 a failure inside the routine, 2 bad input.
+  int call(std::span<const std::string_view> words) {
+    try {
+      callOrThrow(words);
+      return 0;
+    } catch (const UsageError& bad) {
+      message_ = bad.message;
+      return 2;
+    } catch (const Error& failure) {
+      message_ = failure.className();
+      message_ += ": ";
+      message_ += failure.what();
+      return 1;
+    } catch (const std::bad_alloc&) {
+      message_ = "out of memory";
+      return 1;
+    } catch (const std::exception& failure) {
+      message_ = failure.what();
+      return 1;
     }
   }
-  throw UsageError{"unknown routine '" + nameOrOrdinal + "' (mervant --list shows them)"};
-}
 
-// One call: the answer line, or an exception saying what went wrong.
-std::string callOnce(const std::vector<std::string>& words, const Options& options) {
-  const Command& command = findCommand(words[0]);
-  const std::vector<std::string> arguments(words.begin() + 1, words.end());
-  if (arguments.size() != command.argumentCount) {
-    throw UsageError{std::string(command.exported->name) + " takes " + std::to_string(command.argumentCount) +
-                     " argument" + (command.argumentCount == 1 ? "" : "s") + " (" + command.parameterTypes +
-                     "), " + std::to_string(arguments.size()) + " given"};
-  }
-  // A routine that converts nothing (STRDATE of "0") leaves LastValError alone; starting from 0
-  // keeps an earlier call's position out of this answer.
-  SetLastValError(0);
-  Answer answer = command.call(arguments, options);
-  if (command.setsLastValError) answer.add("LastValError=" + std::to_string(LastValError()));
-  std::string line;
-  for (const std::string& field : answer.fields) {
-    if (!line.empty()) line += '\t';
-    line += field;
-  }
-  return line;
-}
-
-// The answer line, or the error as `error: ...`; the exit status it stands for.
-int answerLine(const std::vector<std::string>& words, const Options& options, std::string& line) {
-  try {
-    line = callOnce(words, options);
-    return 0;
-  } catch (const UsageError& bad) {
-    line = "error: " + bad.message;
-    return 2;
-  } catch (const Error& failure) {
-    line = std::string("error: ") + failure.className() + ": " + failure.what();
-    return 1;
-  }
-}
-
-void printList(std::ostream& out) {
-  out << "ordinal\tname\targument bytes\tstring result\tparameters\n";
-  for (const Command& command : commands()) {
-    out << command.exported->ordinal << '\t' << command.exported->name << '\t' << command.exported->argument_bytes
-        << '\t' << (command.exported->string_result ? "yes" : "no") << '\t' << command.parameterTypes << '\n';
-  }
-}
-
-int runBatch(std::istream& in, std::ostream& out, const Options& options) {
-  int status = 0;
-  std::string input;
-  while (std::getline(in, input)) {
-    std::string error;
-    const auto words = splitWords(input, error);
-    std::string line;
-    if (!words) {
-      line = "error: " + error;
-      status = 2;
-    } else if (words->empty()) {
-      line = "error: no routine named";
-      status = 2;
-    } else if (const int callStatus = answerLine(*words, options, line); callStatus != 0) {
-      status = callStatus;
+  // One line of --batch, answered into `out`.
+  int answerLine(std::string_view line, OutputBuffer& out) {
+    int status = 2;  // also for a line that cannot be split: split() says why in message_
+    if (words_.split(line, message_)) {
+      if (words_.size() == 0) {
+        message_ = "no routine named";
+      } else {
+        status = call(words_.all());
+      }
     }
-    out << line << '\n' << std::flush;
+    if (status == 0) {
+      out.append(answer_.text());
+      out.append("\n");
+    } else {
+      out.append("error: ");
+      out.append(message_);
+      out.append("\n");
+    }
+    return status;
   }
-  return status;
+
+  const AnswerLine& answer() const noexcept { return answer_; }
+  const std::string& message() const noexcept { return message_; }
+
+ private:
+  void callOrThrow(std::span<const std::string_view> words) {
+    const Command* command = findCommand(words[0]);
+    if (command == nullptr || (callable_ != nullptr && !callable_(*command))) {
+      throw UsageError{"unknown routine " + quoted(words[0]) + " (mervant --list shows them)"};
+    }
+    const std::span<const std::string_view> arguments = words.subspan(1);
+    if (arguments.size() != command->argumentCount) {
+      throw UsageError{std::string(command->exported->name) + " takes " + std::to_string(command->argumentCount) +
+                       " argument" + (command->argumentCount == 1 ? "" : "s") + " (" + command->parameterTypes +
+                       "), " + std::to_string(arguments.size()) + " given"};
+    }
+    // A routine that converts nothing (STRDATE of "0") leaves LastValError alone; starting from 0
+    // keeps an earlier call's position out of this answer.
+    SetLastValError(0);
+    answer_.clear();
+    command->call(arguments, options_, answer_);
+    if (command->setsLastValError) answer_.integerField(LastValError(), "LastValError=");
+  }
+
+  const Options& options_;
+  CallablePredicate callable_;
+  ShellWords words_;
+  AnswerLine answer_;
+  std::string message_;
+};
+
+void printList(OutputBuffer& out) {
+  out.append("ordinal\tname\targument bytes\tstring result\tparameters\n");
+  for (const Command& command : commands()) {
+    std::string row = std::to_string(command.exported->ordinal);
+    row += '\t';
+    row += command.exported->name;
+    row += '\t';
+    row += std::to_string(command.exported->argument_bytes);
+    row += command.exported->string_result ? "\tyes\t" : "\tno\t";
+    row += command.parameterTypes;
+    row += '\n';
+    out.append(row);
+  }
+}
+
+// What the words before the routine's name ask for.
+struct Invocation {
+  enum class Mode { call, batch, list, help, version } mode = Mode::call;
+  Options options;
+  std::size_t verb = 0;  // the index of the routine's name
+};
+
+// Reads the options; false, with `problem` set, for an unknown or contradictory one.
+bool readOptions(const std::vector<std::string>& arguments, Invocation& invocation, std::string& problem) {
+  using Mode = Invocation::Mode;
+  std::size_t i = 0;
+  for (; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (word.empty() || word[0] != '-') break;  // the routine's name
+    if (word == "--") {
+      ++i;
+      break;
+    }
+    if (word == "--raw") {
+      invocation.options.raw = true;
+      continue;
+    }
+    // Further options of the whole run go here, like the one above.
+    Mode wanted;
+    if (word == "--batch") {
+      wanted = Mode::batch;
+    } else if (word == "--list") {
+      wanted = Mode::list;
+    } else if (word == "--help" || word == "-h") {
+      wanted = Mode::help;
+    } else if (word == "--version") {
+      wanted = Mode::version;
+    } else {
+      problem = "unknown option " + quoted(word);
+      return false;
+    }
+    if (invocation.mode != Mode::call && invocation.mode != wanted) {
+      problem = "--batch, --list, --help and --version do not go together";
+      return false;
+    }
+    invocation.mode = wanted;
+  }
+  invocation.verb = i;
+  if (invocation.mode == Mode::call && i == arguments.size()) {
+    problem = "name a routine";
+    return false;
+  }
+  if (invocation.mode != Mode::call && invocation.mode != Mode::help && i != arguments.size()) {
+    problem = invocation.mode == Mode::batch   ? "--batch reads its calls from standard input, not from arguments"
+              : invocation.mode == Mode::list ? "--list takes no arguments"
+                                              : "--version takes no arguments";
+    return false;
+  }
+  return true;
+}
+
+// Writes out what is buffered; the exit status, `status` if that worked.
+int finish(OutputBuffer& out, Sink& err, int status) {
+  return out.flush() ? status : reportWriteFailure(err, out);
 }
 
 }  // namespace
 
-int runCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
-  Options options;
-  std::size_t first = 0;
-  while (first < arguments.size() && arguments[first] == "--raw") options.raw = true, ++first;
-  if (first == arguments.size()) {
-    err << "mervant: name a routine (mervant --help tells how)\n";
+int runBatch(Source& in, Sink& outSink, Sink& err, const Options& options, CallablePredicate callable) {
+  OutputBuffer out(outSink);
+  LineReader reader(in);
+  Caller caller(options, callable);
+  const bool interactive = out.isInteractive();
+  int status = 0;
+  for (;;) {
+    std::string_view line;
+    switch (reader.next(line)) {
+      case LineReader::Next::line:
+        status = std::max(status, caller.answerLine(line, out));
+        break;
+      case LineReader::Next::tooLong:
+        out.append(kTooLong);
+        status = 2;
+        break;
+      case LineReader::Next::needInput:
+        // Before waiting for more input, the answers so far go out.
+        if (out.pending() && !in.ready()) out.flush();
+        if (out.failed()) return reportWriteFailure(err, out);
+        if (!reader.fill()) {
+          const int error = errno;
+          if (!out.flush()) return reportWriteFailure(err, out);
+          return reportStreamFailure(err, "read standard input", error);
+        }
+        break;
+      case LineReader::Next::end:
+        return finish(out, err, status);
+    }
+    if (interactive) out.flush();
+    if (out.failed()) return reportWriteFailure(err, out);
+  }
+}
+
+int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& outSink, Sink& err) {
+  Invocation invocation;
+  std::string problem;
+  if (!readOptions(arguments, invocation, problem)) {
+    err.write("mervant: " + problem + " (mervant --help tells how)\n");
     return 2;
   }
-  const std::string& verb = arguments[first];
-  if (verb == "--help" || verb == "-h") {
-    out << kHelp;
-    return 0;
+  OutputBuffer out(outSink);
+  switch (invocation.mode) {
+    case Invocation::Mode::help:
+      out.append(kHelp);
+      return finish(out, err, 0);
+    case Invocation::Mode::list:
+      printList(out);
+      return finish(out, err, 0);
+    case Invocation::Mode::version:
+      out.append("mervant " MERVANT_VERSION_STRING "\n");
+      return finish(out, err, 0);
+    case Invocation::Mode::batch:
+      return runBatch(in, outSink, err, invocation.options);
+    case Invocation::Mode::call:
+      break;
   }
-  if (verb == "--list") {
-    printList(out);
-    return 0;
+  const std::vector<std::string_view> words(arguments.begin() + static_cast<std::ptrdiff_t>(invocation.verb),
+                                            arguments.end());
+  Caller caller(invocation.options, nullptr);
+  const int status = caller.call(words);
+  if (status != 0) {
+    err.write("mervant: " + caller.message() + "\n");
+    return status;
   }
-  if (verb == "--batch") return runBatch(in, out, options);
-  if (verb.size() > 1 && verb[0] == '-' && verb[1] == '-') {
-    err << "mervant: unknown option " << verb << " (mervant --help tells how)\n";
-    return 2;
-  }
-  const std::vector<std::string> words(arguments.begin() + static_cast<long>(first), arguments.end());
-  std::string line;
-  const int status = answerLine(words, options, line);
-  if (status == 0) {
-    out << line << '\n';
-  } else {
-    err << "mervant: " << line.substr(7) << '\n';
-  }
-  return status;
+  out.append(caller.answer().text());
+  out.append("\n");
+  return finish(out, err, 0);
 }
 
 }  // namespace mervant::cli

@@ -1,14 +1,24 @@
 // The mervant command: one call from the arguments, or one call a line with --batch.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "commands.hpp"
+#include "io.hpp"
+
 namespace mervant::cli {
 
-// Runs the command with `arguments` (without the program name); returns the exit status:
-// 0 success, 2 bad input, 1 a failure inside the routine.
-int runCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err);
+// Runs the command with `arguments` (without the program name) on standard input, output and
+// error as given; returns the exit status: 0 success, 1 a failure inside a routine, 2 bad input
+// or an input or output that failed.
+int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& out, Sink& err);
+
+// Which routines a batch run may call; the others are answered as unknown routines.
+using CallablePredicate = bool (*)(const Command& command);
+
+// The --batch run alone: one answer line for each line of `in`, the exit status as above.
+// `callable` (when given) limits the routines called, for the fuzz target.
+int runBatch(Source& in, Sink& out, Sink& err, const Options& options, CallablePredicate callable = nullptr);
 
 }  // namespace mervant::cli

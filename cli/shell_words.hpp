@@ -1,15 +1,30 @@
-// Splitting a --batch line into words as a POSIX shell does.
+// Splitting a --batch line into words as a POSIX shell does, without its expansions.
 #pragma once
 
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mervant::cli {
 
-// Blanks and tabs separate words; '...' and "..." keep their content as it is; a backslash outside
-// quotes keeps the next character. Nothing, with `error` set, for an unclosed quotation.
-std::optional<std::vector<std::string>> splitWords(std::string_view line, std::string& error);
+// The words of one line. A word without quotes or backslashes is a view of the line itself; the
+// others are unquoted into a buffer of this object, reused from line to line.
+class ShellWords {
+ public:
+  std::span<const std::string_view> all() const noexcept { return words_; }
+  std::size_t size() const noexcept { return words_.size(); }
+
+  // Blanks (space and TAB) separate words. Outside quotes a backslash keeps the next character as
+  // it is; '...' keeps its content as it is; inside "..." a backslash keeps the next character when
+  // that is $ ` " or \, and is itself kept before any other. Nothing else is special. False, with
+  // `error` set, for an unclosed quotation or a backslash at the end of the line. The words stay
+  // valid while `line` does and until the next split.
+  bool split(std::string_view line, std::string& error);
+
+ private:
+  std::vector<std::string_view> words_;
+  std::string unquoted_;
+};
 
 }  // namespace mervant::cli

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "fuzz_support.hpp"
+#include "numbers/decimal_text.hpp"
 
 using namespace mervant;
 

@@ -2,6 +2,7 @@
 #include <charconv>
 
 #include "fuzz_support.hpp"
+#include "numbers/integer_text.hpp"
 
 using namespace mervant;
 

@@ -20,11 +20,26 @@ mervant_need_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
 }
 
-MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev)
+# Free Pascal (fp-compiler, fp-units-rtl) compiles the Pascal hosts of tests/pascal.
+MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fp-compiler fp-units-rtl)
+# What the Debian packages are made with (dpkg-shlibdeps from dpkg-dev, file for CPack) and what
+# the examples and the install tests run.
+MERVANT_PACKAGE_PACKAGES=(dpkg-dev file pkg-config python3)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
-# mervant_build DIR [CMAKE OPTION...] -- [TARGET...]: configures DIR once, then builds it.
+# Runs a command quietly: its whole output only when it fails.
+mervant_quietly() {
+  local log status=0
+  log="$(mktemp)"
+  "$@" >"$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || cat "$log" >&2
+  rm -f "$log"
+  return "$status"
+}
+
+# mervant_build DIR [CMAKE OPTION...] -- [TARGET...]: configures DIR once, then builds it; quiet
+# unless something fails.
 mervant_build() {
   local dir="$1"
   shift
@@ -32,18 +47,10 @@ mervant_build() {
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$MERVANT_ROOT" -B "$dir" -G Ninja "${options[@]}" >&2
+    mervant_quietly cmake -S "$MERVANT_ROOT" -B "$dir" -G Ninja "${options[@]}" || return 1
   fi
   local targets=()
   local target
   for target in "$@"; do targets+=(--target "$target"); done
-  # Quiet when all is built already; the whole log when the build fails.
-  local log
-  log="$(mktemp)"
-  if ! cmake --build "$dir" "${targets[@]}" >"$log" 2>&1; then
-    cat "$log" >&2
-    rm -f "$log"
-    return 1
-  fi
-  rm -f "$log"
+  mervant_quietly cmake --build "$dir" "${targets[@]}"
 }

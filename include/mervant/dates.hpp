@@ -24,7 +24,6 @@ ShortString DATESTR(std::int32_t n);
 ShortString TIMESTR(std::int32_t seconds);
 
 // Date parsing and the clock.
-bool ParseDateText(const ShortString& text, std::uint16_t& day, std::uint16_t& month, std::uint16_t& year);
 std::int32_t STRDATE(const ShortString& text);
 void GETSYSZEIT(std::int32_t* date, std::int32_t* seconds);
 

@@ -12,7 +12,8 @@
  *
  * A failure that escapes a routine (a value beyond the six-byte real's range, the heap out of
  * memory, a stored-text reference the heap did not hand out) shows the "Anwendungsfehler" text and
- * ends the process with exit status 1; nothing is returned to the caller.
+ * ends the process with exit status 1; nothing is returned to the caller. mv_set_failure_mode
+ * lets a caller have the empty result instead and ask mv_last_failure.
  *
  * Number conversions leave the position of the first rejected character in the calling thread's
  * LastValError (0: the whole text was read); the command line and the C++ API show it.
@@ -22,6 +23,11 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#define MERVANT_VERSION_MAJOR 0
+#define MERVANT_VERSION_MINOR 2
+#define MERVANT_VERSION_PATCH 0
+#define MERVANT_VERSION_STRING "0.2.0"
 
 #ifdef __cplusplus
 extern "C" {
@@ -164,6 +170,57 @@ MV_API int32_t STRDATE(const unsigned char *text); /* 56 */
 /* Today's day number and the seconds since midnight of the local clock. */
 MV_API void GETSYSZEIT(int32_t *date, int32_t *seconds); /* 52 */
 
+/* Files. Names are texts whose first 79 characters, up to a zero character, name the file (in
+   the file system under the UTF-8 form of their OEM code page 850 conversion). Only a regular
+   file is a file; one without any write permission bit is read-only, for root too. Missing files
+   and failed copies are told in an error box. ---------------------------------------------------- */
+
+/* 1 if the file is there and can be opened for reading (a read-only file too). */
+MV_API uint8_t EXIST(const unsigned char *name); /* 42 */
+/* Deletes the file if it is there; a read-only file stays. Silent. */
+MV_API void FILE_DEL(const unsigned char *name); /* 61 */
+/* Copies source to destination, creating or replacing it: 1 on success. An existing destination
+   is replaced only by a complete copy, flushed to the disk; a failed copy leaves it as it was.
+   0 after an error box: "Datei ... existiert nicht !" for a missing source, "Fehler beim
+   Kopieren" for a read-only source or destination, both naming the same file, or a failed
+   read or write. */
+MV_API uint8_t FILE_COPY(const unsigned char *source, const unsigned char *destination); /* 62 */
+/* The file's length in bytes, 2147483647 for 2 GiB or more; 0 for a read-only file; 0 after the
+   error box "Datei ... nicht gefunden!" for a missing one. */
+MV_API int32_t FILE_SIZE(const unsigned char *name); /* 63 */
+
+/* Message boxes. Each shows a modal box and returns when the user has closed it; the text and a
+   non-empty detail are joined with a line break, at most 255 characters in all. ---------------- */
+
+/* An information box ("Information", OK) with text and detail; `spare` is never shown. */
+MV_API void MELDEWINDOW(const unsigned char *spare, const unsigned char *text, const unsigned char *detail); /* 2 */
+/* An error box ("Fehler", OK). */
+MV_API void ERRORWINDOW(const unsigned char *text, const unsigned char *detail); /* 3 */
+/* ERRORWINDOW while the Scroll Lock key is toggled on or held down; otherwise returns at once. */
+MV_API void SERRORWINDOW(const unsigned char *text, const unsigned char *detail); /* 4 */
+/* A question ("Bestätigen", Ja and Nein): 1 for Ja; Nein, Escape and the close box give 0. */
+MV_API uint8_t JANEIN(const unsigned char *question, const unsigned char *detail); /* 11 */
+
+/* The host program. The library's waits (every modal box, and the routines that wait) serve the
+   host's message queue on the caller's thread through these; every member may be NULL. -------- */
+
+enum { MV_CURSOR_ARROW = 0, MV_CURSOR_WAIT = 1 };
+
+typedef struct MvHost {
+  uint32_t size; /* sizeof(MvHost): later versions may add members at the end */
+  void *context;
+  /* Serves the host's queue once, without waiting: 0 it was empty, 1 a message was served,
+     2 it was the quit request (its exit code in *exit_code, not dispatched). */
+  int (*pump)(void *context, int32_t *exit_code);
+  void (*post_quit)(void *context, int32_t exit_code);  /* the quit request, posted again */
+  void (*enable_windows)(void *context, int enabled);   /* 0 while a modal box is open */
+  void (*set_cursor)(void *context, int cursor);        /* MV_CURSOR_ARROW, MV_CURSOR_WAIT */
+  /* 1 and the key's state as GetKeyState gives it; 0: ask the display. */
+  int (*key_state)(void *context, uint16_t virtual_key, uint16_t *state);
+} MvHost;
+/* Copies the host's services; NULL: no host services. */
+MV_API void mv_set_host(const MvHost *host);
+
 /* The export table. ---------------------------------------------------------------------------- */
 
 typedef struct MvExport {
@@ -184,6 +241,7 @@ MV_API const MvExport *mv_export_by_name(const char *name);
 /* The 16-bit call frame. ----------------------------------------------------------------------- */
 
 typedef struct MvHost16 {
+  uint32_t size; /* sizeof(MvHost16): later versions may add members at the end */
   void *context;
   /* Host memory at a 16:16 far address (segment in the high word): a pointer to at least
      `length` readable and writable bytes, or NULL when that memory is not the host's. */
@@ -199,12 +257,32 @@ typedef struct MvRegisters16 {
 } MvRegisters16;
 
 /* Runs the routine `ordinal` on the argument bytes a 16-bit host pushed: `stack` points at the
-   lowest of them (the last argument pushed). Returns the number of bytes the routine removes
-   (the export table's figure), or -1 for an unknown ordinal or a far pointer the host cannot map;
-   then nothing is written. A string routine's result-buffer far pointer lies at
+   lowest of them (the last argument pushed) and `stack_bytes` bytes from there are the host's.
+   Returns the number of bytes the routine removes (the export table's figure), or -1, with
+   nothing run and nothing written, for an unknown ordinal, a frame shorter than the routine's
+   arguments and result pointer, a host whose `size` is smaller than this MvHost16, or a far
+   pointer the host cannot map. Each host's stored texts are its own: a far address another host
+   was given is refused like any foreign reference. A string routine's result-buffer far pointer lies at
    stack[argument_bytes] and is left for the caller. Results: 8- and 16-bit in ax, 32-bit and far
    pointers in dx:ax, a six-byte real as ax = bytes 0-1, bx = bytes 2-3, dx = bytes 4-5. */
-MV_API int mv_call16(uint16_t ordinal, const unsigned char *stack, const MvHost16 *host, MvRegisters16 *registers);
+MV_API int mv_call16(uint16_t ordinal, const unsigned char *stack, size_t stack_bytes, const MvHost16 *host,
+                     MvRegisters16 *registers);
+
+/* For callers in other languages. ------------------------------------------------------------- */
+
+/* This thread's LastValError: where its last number conversion stopped (0: the whole text). */
+MV_API uint16_t mv_last_val_error(void);
+/* The library's version, "MAJOR.MINOR.PATCH". */
+MV_API const char *mv_version(void);
+
+enum { MV_FAILURE_EXIT = 0, MV_FAILURE_RETURN = 1 };
+/* What a failure escaping a routine does. MV_FAILURE_EXIT (the default, the original's way): the
+   "Anwendungsfehler" text, then exit status 1. MV_FAILURE_RETURN: the routine returns its empty
+   result (empty text, 0, false, the null reference) and changes nothing else; mv_last_failure()
+   then names the failure for this thread ("EOverflow: ...") until its next call. */
+MV_API void mv_set_failure_mode(int mode);
+/* NULL when this thread's last call did not fail. */
+MV_API const char *mv_last_failure(void);
 
 /* The exit entry: destroys any open wait or gauge window; returns 1. */
 MV_API int16_t WEP(int16_t exit_kind); /* 65 */

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "mervant/dates.hpp"
+#include "mervant/files.hpp"
 #include "mervant/frame.hpp"
 #include "mervant/numbers.hpp"
 #include "mervant/real48.hpp"
 #include "mervant/shortstring.hpp"
 #include "mervant/strings.hpp"
+#include "mervant/windows.hpp"

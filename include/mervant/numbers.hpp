@@ -12,19 +12,8 @@ namespace mervant MERVANT_VISIBLE {
 ShortString INTSTR(std::int32_t value);
 ShortString FORMINTSTR(std::int32_t value, std::uint16_t width);
 std::int32_t STRINT(const ShortString& text);  // sets LastValError
-ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width);
-
-// 10^0 ... 10^10, exact.
-extern const Real48 PowersOfTen[11];
 
 // Decimal text of reals, in the x87 extended working format.
-struct RealReading {
-  long double value;       // 0 when rejected
-  std::uint16_t position;  // 0 when the whole text was read, else the rejected character
-};
-RealReading TextToReal(const ShortString& text);
-ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals);
-
 Real48 STRDEZ(const ShortString& text);  // sets LastValError; throws Overflow
 ShortString DEZSTR(Real48 value);
 

@@ -14,7 +14,6 @@ ShortString SPDEL(const ShortString& s);    // blanks at the front
 ShortString DELSPACE(const ShortString& s); // blanks at both ends, then every tab
 ShortString STRIP(StringVar s);             // white space at both ends, then every blank
 ShortString NOSPACE(StringVar s);           // every blank outside quotation marks
-void TrimTrailingBlanks(ShortString& s);    // blanks at the end, in place
 
 // Case conversion and quote-aware conversion.
 ShortString UPSTR(const ShortString& text);

@@ -2,11 +2,12 @@
 // table.
 #include <cstring>
 
+#include "abi/entry_points.hpp"
 #include "abi/export_table.hpp"
 #include "abi/frame16.hpp"
-#include "abi/kinds.hpp"
+#include "core/failure.hpp"
 
-namespace mervant::exports {
+namespace mervant::abi {
 
 // The interface types have the layouts the hosts lay out.
 static_assert(sizeof(MvReal48) == 6 && sizeof(Real48) == 6);
@@ -21,44 +22,44 @@ static_assert(sizeof(ShortString) == 256);
 MERVANT_EXPORTS(MERVANT_CHECK_ROW)
 #undef MERVANT_CHECK_ROW
 
-}  // namespace mervant::exports
+}  // namespace mervant::abi
 
 // The C entry points: the exact prototypes of mervant.h, whose declarations the compiler holds
 // these definitions against.
-#define MERVANT_C_PARAM(NAME, i) mervant::exports::Signature<&mervant::NAME>::CParam<i>
+#define MERVANT_C_PARAM(NAME, i) mervant::abi::Signature<&mervant::NAME>::CParam<i>
 #define MERVANT_C_ENTRY_0(NAME) \
-  (void) { return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME)); }
+  (void) { return mervant::abi::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME)); }
 #define MERVANT_C_ENTRY_1(NAME)                                                                   \
   (MERVANT_C_PARAM(NAME, 0) a0) {                                                                 \
-    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0); \
+    return mervant::abi::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0); \
   }
 #define MERVANT_C_ENTRY_2(NAME)                                                                   \
   (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1) {                                    \
-    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1); \
+    return mervant::abi::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1); \
   }
 #define MERVANT_C_ENTRY_3(NAME)                                                                      \
   (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2) {          \
-    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2); \
+    return mervant::abi::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2); \
   }
 #define MERVANT_C_ENTRY_4(NAME)                                                                   \
   (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2,          \
    MERVANT_C_PARAM(NAME, 3) a3) {                                                                 \
-    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3); \
+    return mervant::abi::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3); \
   }
 #define MERVANT_C_ENTRY_5(NAME)                                                                   \
   (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2,          \
    MERVANT_C_PARAM(NAME, 3) a3, MERVANT_C_PARAM(NAME, 4) a4) {                                    \
-    return mervant::exports::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3, a4); \
+    return mervant::abi::Signature<&mervant::NAME>::callC(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3, a4); \
   }
 #define MERVANT_DEFINE_C_ENTRY(ordinal, NAME, bytes, arity, setsLastValError) \
-  extern "C" mervant::exports::Signature<&mervant::NAME>::CResult NAME MERVANT_C_ENTRY_##arity(NAME)
+  extern "C" mervant::abi::Signature<&mervant::NAME>::CResult NAME MERVANT_C_ENTRY_##arity(NAME)
 MERVANT_EXPORTS(MERVANT_DEFINE_C_ENTRY)
 #undef MERVANT_DEFINE_C_ENTRY
 
 namespace {
 
 #define MERVANT_C_ROW(ordinal, NAME, bytes, arity, setsLastValError)                             \
-  MvExport{ordinal, #NAME, bytes, mervant::exports::Signature<&mervant::NAME>::kStringResult ? 1 : 0, \
+  MvExport{ordinal, #NAME, bytes, mervant::abi::Signature<&mervant::NAME>::kStringResult ? 1 : 0, \
            reinterpret_cast<void (*)(void)>(&NAME)},
 const MvExport kExports[] = {MERVANT_EXPORTS(MERVANT_C_ROW)};
 #undef MERVANT_C_ROW
@@ -78,9 +79,9 @@ constexpr bool inOrdinalOrder() {
 }
 static_assert(inOrdinalOrder(), "the export table must list the routines in ordinal order");
 
-using Frame16Call = int (*)(const unsigned char*, const MvHost16&, MvRegisters16&);
+using Frame16Call = int (*)(const unsigned char*, std::size_t, mervant::abi::Host16&, MvRegisters16&, const void*);
 #define MERVANT_FRAME16_ROW(ordinal, NAME, bytes, arity, setsLastValError) \
-  &mervant::exports::Frame16<&mervant::NAME>::call,
+  &mervant::abi::Frame16<&mervant::NAME>::call,
 constexpr Frame16Call kFrame16Calls[] = {MERVANT_EXPORTS(MERVANT_FRAME16_ROW)};
 #undef MERVANT_FRAME16_ROW
 
@@ -111,13 +112,21 @@ extern "C" const MvExport* mv_export_by_name(const char* name) {
   return nullptr;
 }
 
-extern "C" int mv_call16(uint16_t ordinal, const unsigned char* stack, const MvHost16* host,
+extern "C" int mv_call16(uint16_t ordinal, const unsigned char* stack, size_t stack_bytes, const MvHost16* host,
                          MvRegisters16* registers) {
   const int i = indexOf(ordinal);
-  if (i < 0 || stack == nullptr || host == nullptr || registers == nullptr) return -1;
-  try {
-    return kFrame16Calls[i](stack, *host, *registers);
-  } catch (const std::exception& failure) {
-    mervant::HandleUncaughtFailure(failure, reinterpret_cast<const void*>(kExports[i].entry));
-  }
+  // A host that knows fewer members than this library needs cannot be served.
+  if (i < 0 || stack == nullptr || host == nullptr || registers == nullptr || host->size < sizeof(MvHost16)) return -1;
+  mervant::abi::Host16 memory(*host);
+  return kFrame16Calls[i](stack, stack_bytes, memory, *registers, reinterpret_cast<const void*>(kExports[i].entry));
 }
+
+extern "C" uint16_t mv_last_val_error(void) { return mervant::LastValError(); }
+
+extern "C" const char* mv_version(void) { return MERVANT_VERSION_STRING; }
+
+extern "C" void mv_set_failure_mode(int mode) {
+  mervant::SetFailureMode(mode == MV_FAILURE_RETURN ? mervant::FailureMode::Return : mervant::FailureMode::Exit);
+}
+
+extern "C" const char* mv_last_failure(void) { return mervant::LastFailure(); }

@@ -7,6 +7,10 @@
 #pragma once
 
 #define MERVANT_EXPORTS(X)                 \
+  X(2, MELDEWINDOW, 12, 3, false)          \
+  X(3, ERRORWINDOW, 8, 2, false)           \
+  X(4, SERRORWINDOW, 8, 2, false)          \
+  X(11, JANEIN, 8, 2, false)               \
   X(12, BOOLSTR, 2, 2, false)              \
   X(13, SPACE, 2, 2, false)                \
   X(14, F, 6, 3, false)                    \
@@ -36,6 +40,7 @@
   X(39, CENTBLEN, 6, 3, false)             \
   X(40, RIGHT, 6, 3, false)                \
   X(41, MIN, 8, 2, false)                  \
+  X(42, EXIST, 4, 1, false)                \
   X(43, ZEROSTRTOSTR, 4, 2, false)         \
   X(44, STORESTR, 4, 1, false)             \
   X(45, REMSTR, 4, 1, false)               \
@@ -52,4 +57,7 @@
   X(56, STRDATE, 4, 1, true)               \
   X(57, TIMESTR, 4, 2, false)              \
   X(58, SPLITDATE, 14, 4, false)           \
+  X(61, FILE_DEL, 4, 1, false)             \
+  X(62, FILE_COPY, 8, 2, false)            \
+  X(63, FILE_SIZE, 4, 1, false)            \
   X(65, WEP, 2, 1, false)

@@ -1,264 +1,564 @@
-// What a routine's C++ signature says about its other forms: the C parameters each C++ parameter
-// becomes, the 16-bit slots it takes, and how a result travels back. The C ABI, the 16-bit frame
-// and the command line are all built from these traits.
+// The parameter and result kinds: for each type a routine's C++ signature can hold, everything its
+// three other forms need, in one place:
+//   - the C ABI: the C parameters it becomes (CParams) and the value made of them (fromC);
+//   - the 16-bit frame: the bytes of its slots (kSlotBytes), and a Slot16 that loads the value
+//     from the host's slots (resolving far pointers through the host) and writes outputs back;
+//   - the command line: whether it takes an argument, and a Typed that reads the argument and
+//     shows an output after the call;
+//   - the name --list shows.
+// Results likewise: the C result type, the registers of the 16-bit frame, the command-line field,
+// and the empty result a failed call returns. Adding a kind is one specialisation here.
 #pragma once
 
+#include <cinttypes>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <utility>
 
+#include "abi/command_text.hpp"
+#include "mervant/dialogs.hpp"
 #include "mervant/mervant.h"
-#include "core/failure.hpp"
 #include "mervant/mervant.hpp"
+#include "strings/heap.hpp"
 
-namespace mervant::exports {
+namespace mervant::abi {
 
-template <class... T>
-struct TypeList {
-  static constexpr std::size_t size = sizeof...(T);
-};
+// ---------------------------------------------------------------------------------------------
+// The 16-bit host: its memory at far addresses, and its global memory for the stored texts.
 
-template <class... Lists>
-struct ConcatLists;
-template <>
-struct ConcatLists<> {
-  using type = TypeList<>;
-};
-template <class... A>
-struct ConcatLists<TypeList<A...>> {
-  using type = TypeList<A...>;
-};
-template <class... A, class... B, class... Rest>
-struct ConcatLists<TypeList<A...>, TypeList<B...>, Rest...> {
-  using type = typename ConcatLists<TypeList<A..., B...>, Rest...>::type;
-};
+inline std::uint16_t readWord(const unsigned char* at) noexcept {
+  return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+inline std::uint32_t readDword(const unsigned char* at) noexcept {
+  return static_cast<std::uint32_t>(readWord(at)) | (static_cast<std::uint32_t>(readWord(at + 2)) << 16);
+}
+inline void writeWord(unsigned char* at, std::uint16_t v) noexcept {
+  at[0] = static_cast<unsigned char>(v);
+  at[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void writeDword(unsigned char* at, std::uint32_t v) noexcept {
+  writeWord(at, static_cast<std::uint16_t>(v));
+  writeWord(at + 2, static_cast<std::uint16_t>(v >> 16));
+}
 
-template <std::size_t I, class List>
-struct TypeAt;
-template <std::size_t I, class... T>
-struct TypeAt<I, TypeList<T...>> {
-  using type = std::tuple_element_t<I, std::tuple<T...>>;
+class Host16 final : public heap::HostMemory {
+ public:
+  explicit Host16(const MvHost16& api) noexcept : api_(api) {}
+  heap::HostKey key() const noexcept override {
+    return {reinterpret_cast<std::uintptr_t>(api_.context), reinterpret_cast<std::uintptr_t>(api_.map),
+            reinterpret_cast<std::uintptr_t>(api_.global_alloc), reinterpret_cast<std::uintptr_t>(api_.global_free)};
+  }
+  std::uint32_t allocate(std::uint32_t size) noexcept override {
+    return api_.global_alloc ? api_.global_alloc(api_.context, size) : 0;
+  }
+  void release(std::uint32_t far) noexcept override {
+    if (api_.global_free) api_.global_free(api_.context, far);
+  }
+  unsigned char* map(std::uint32_t far, std::uint16_t length) noexcept override {
+    return api_.map ? api_.map(api_.context, far, length) : nullptr;
+  }
+
+ private:
+  const MvHost16& api_;
 };
 
 // The low byte of a 16-bit slot: how every 8-bit value arrives.
 constexpr std::uint8_t lowByte(std::uint16_t slot) noexcept { return static_cast<std::uint8_t>(slot & 0xFF); }
 
-// A parameter kind: its C parameters, its conversion from them, its 16-bit slot bytes and the
-// name that --list shows.
-template <class T>
-struct Param;
+// ---------------------------------------------------------------------------------------------
+// Parameter kinds.
 
-template <>
-struct Param<bool> {
-  using CArgs = TypeList<std::uint16_t>;
-  static constexpr std::uint16_t kSlotBytes = 2;
-  static constexpr const char* kTypeName = "boolean";
-  static bool fromC(std::uint16_t slot) noexcept { return lowByte(slot) != 0; }
+template <class T>
+struct Kind;
+
+// Values that travel in their slots: one word, or two for a 32-bit value. On the command line an
+// integer in [kLowest, kHighest].
+template <class T, class C, std::int64_t kLowest, std::int64_t kHighest, const char* kName>
+struct IntegerKind {
+  using CParams = std::tuple<C>;
+  static constexpr std::uint16_t kSlotBytes = sizeof(C) == 4 ? 4 : 2;
+  static constexpr const char* kTypeName = kName;
+  static T fromC(C v) noexcept {
+    if constexpr (std::is_same_v<T, bool>) {
+      return lowByte(v) != 0;
+    } else if constexpr (sizeof(T) == 1) {
+      return static_cast<T>(lowByte(v));
+    } else {
+      return static_cast<T>(v);
+    }
+  }
+  static C fromSlots(const unsigned char* at) noexcept {
+    return static_cast<C>(kSlotBytes == 4 ? readDword(at) : readWord(at));
+  }
+
+  struct Slot16 {
+    T held{};
+    bool load(const unsigned char* at, Host16&) noexcept {
+      held = fromC(fromSlots(at));
+      return true;
+    }
+    T value() noexcept { return held; }
+    void writeBack() noexcept {}
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = true;
+    T held{};
+    void parse(std::string_view text, const std::string& what) {
+      held = fromC(static_cast<C>(parseInteger(text, kLowest, kHighest, what)));
+    }
+    T value() noexcept { return held; }
+    void show(AnswerLine&, const CommandOptions&) {}
+  };
 };
+
+inline constexpr char kBooleanName[] = "boolean";
+inline constexpr char kCharacterName[] = "character";
+inline constexpr char kByteName[] = "8-bit unsigned";
+inline constexpr char kInt16Name[] = "16-bit signed";
+inline constexpr char kUint16Name[] = "16-bit unsigned";
+inline constexpr char kInt32Name[] = "32-bit signed";
+inline constexpr char kWindowName[] = "window handle";
+
+// An 8-bit value takes what its 16-bit slot takes (0-65535); only the low byte counts.
 template <>
-struct Param<char> {
-  using CArgs = TypeList<std::uint16_t>;
-  static constexpr std::uint16_t kSlotBytes = 2;
-  static constexpr const char* kTypeName = "character";
-  static char fromC(std::uint16_t slot) noexcept { return static_cast<char>(lowByte(slot)); }
+struct Kind<std::uint8_t> : IntegerKind<std::uint8_t, std::uint16_t, 0, 65535, kByteName> {};
+template <>
+struct Kind<std::int16_t> : IntegerKind<std::int16_t, std::int16_t, INT16_MIN, INT16_MAX, kInt16Name> {};
+template <>
+struct Kind<std::uint16_t> : IntegerKind<std::uint16_t, std::uint16_t, 0, UINT16_MAX, kUint16Name> {};
+template <>
+struct Kind<std::int32_t> : IntegerKind<std::int32_t, std::int32_t, INT32_MIN, INT32_MAX, kInt32Name> {};
+template <>
+struct Kind<WindowHandle> : IntegerKind<WindowHandle, std::uint16_t, 0, UINT16_MAX, kWindowName> {};
+
+// A boolean: true for any non-zero low byte; on the command line also true and false.
+template <>
+struct Kind<bool> : IntegerKind<bool, std::uint16_t, 0, 65535, kBooleanName> {
+  struct Typed : IntegerKind::Typed {
+    void parse(std::string_view text, const std::string& what) {
+      if (text == "true" || text == "false") {
+        held = text == "true";
+      } else {
+        IntegerKind::Typed::parse(text, what);
+      }
+    }
+  };
 };
+
+// A character: the low byte of its slot; on the command line one character.
 template <>
-struct Param<std::uint8_t> {
-  using CArgs = TypeList<std::uint16_t>;
-  static constexpr std::uint16_t kSlotBytes = 2;
-  static constexpr const char* kTypeName = "8-bit unsigned";
-  static std::uint8_t fromC(std::uint16_t slot) noexcept { return lowByte(slot); }
+struct Kind<char> : IntegerKind<char, std::uint16_t, 0, 65535, kCharacterName> {
+  struct Typed : IntegerKind::Typed {
+    void parse(std::string_view text, const std::string& what) {
+      const std::string bytes = decodeText(text, what);
+      if (bytes.size() != 1) throw UsageError{what + ": a character is one character, not " + quoted(text)};
+      held = bytes[0];
+    }
+  };
 };
+
+// A six-byte real: three slots holding its bytes in memory order; on the command line decimal
+// text as STRDEZ reads it, or # and its twelve hexadecimal digits.
 template <>
-struct Param<std::int16_t> {
-  using CArgs = TypeList<std::int16_t>;
-  static constexpr std::uint16_t kSlotBytes = 2;
-  static constexpr const char* kTypeName = "16-bit signed";
-  static std::int16_t fromC(std::int16_t v) noexcept { return v; }
-};
-template <>
-struct Param<std::uint16_t> {
-  using CArgs = TypeList<std::uint16_t>;
-  static constexpr std::uint16_t kSlotBytes = 2;
-  static constexpr const char* kTypeName = "16-bit unsigned";
-  static std::uint16_t fromC(std::uint16_t v) noexcept { return v; }
-};
-template <>
-struct Param<std::int32_t> {
-  using CArgs = TypeList<std::int32_t>;
-  static constexpr std::uint16_t kSlotBytes = 4;
-  static constexpr const char* kTypeName = "32-bit signed";
-  static std::int32_t fromC(std::int32_t v) noexcept { return v; }
-};
-template <>
-struct Param<Real48> {
-  using CArgs = TypeList<MvReal48>;
+struct Kind<Real48> {
+  using CParams = std::tuple<MvReal48>;
   static constexpr std::uint16_t kSlotBytes = 6;
   static constexpr const char* kTypeName = "real48";
   static Real48 fromC(MvReal48 v) noexcept { return Real48::fromBytes(v.bytes); }
+
+  struct Slot16 {
+    Real48 held;
+    bool load(const unsigned char* at, Host16&) noexcept {
+      held = Real48::fromBytes(at);
+      return true;
+    }
+    Real48 value() noexcept { return held; }
+    void writeBack() noexcept {}
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = true;
+    Real48 held;
+    void parse(std::string_view text, const std::string& what);
+    Real48 value() noexcept { return held; }
+    void show(AnswerLine&, const CommandOptions&) {}
+  };
 };
+
+// A text by value: the routine works on its own copy, taken before it runs. A NULL pointer
+// reads as the empty text.
 template <>
-struct Param<const ShortString&> {
-  using CArgs = TypeList<const unsigned char*>;
+struct Kind<const ShortString&> {
+  using CParams = std::tuple<const unsigned char*>;
   static constexpr std::uint16_t kSlotBytes = 4;
   static constexpr const char* kTypeName = "text";
-  // The routine works on its own copy; a NULL text reads as the empty one.
   static ShortString fromC(const unsigned char* s) noexcept { return s ? ShortString::fromBytes(s) : ShortString(); }
+
+  struct Slot16 {
+    ShortString held;
+    bool load(const unsigned char* at, Host16& host) noexcept {
+      const std::uint32_t far = readDword(at);
+      const unsigned char* lengthByte = host.map(far, 1);
+      if (lengthByte == nullptr) return false;
+      const unsigned char* whole = host.map(far, static_cast<std::uint16_t>(lengthByte[0] + 1));
+      if (whole == nullptr) return false;
+      held = ShortString::fromBytes(whole);
+      return true;
+    }
+    const ShortString& value() noexcept { return held; }
+    void writeBack() noexcept {}
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = true;
+    ShortString held;
+    void parse(std::string_view text, const std::string& what) { held = parseShortString(text, what); }
+    const ShortString& value() noexcept { return held; }
+    void show(AnswerLine&, const CommandOptions&) {}
+  };
 };
+
+// A text by reference: the caller's buffer and its capacity, changed in place. No buffer is larger
+// than a ShortString, so a capacity word above 255 counts as 255; a NULL buffer is an empty one
+// of capacity 0. In the 16-bit frame the capacity word is pushed last, below the far pointer; on
+// the command line the buffer has the full capacity and is shown again after the call.
 template <>
-struct Param<StringVar> {
-  using CArgs = TypeList<unsigned char*, std::uint16_t>;
+struct Kind<StringVar> {
+  using CParams = std::tuple<unsigned char*, std::uint16_t>;
   static constexpr std::uint16_t kSlotBytes = 6;
   static constexpr const char* kTypeName = "text by reference";
-  // No buffer is larger than a ShortString: a capacity word above 255 counts as 255.
-  static StringVar fromC(unsigned char* s, std::uint16_t capacity) noexcept {
-    return StringVar(s, capacity > 255 ? std::uint8_t{255} : static_cast<std::uint8_t>(capacity));
+  static std::uint8_t capacityOf(std::uint16_t word) noexcept {
+    return word > 255 ? std::uint8_t{255} : static_cast<std::uint8_t>(word);
   }
+  static StringVar fromC(unsigned char* s, std::uint16_t capacity) noexcept {
+    if (s == nullptr) {
+      thread_local unsigned char noBuffer[1] __attribute__((tls_model("initial-exec")));
+      noBuffer[0] = 0;
+      return StringVar(noBuffer, 0);
+    }
+    return StringVar(s, capacityOf(capacity));
+  }
+
+  struct Slot16 {
+    unsigned char* buffer = nullptr;
+    std::uint8_t capacity = 0;
+    bool load(const unsigned char* at, Host16& host) noexcept {
+      capacity = capacityOf(readWord(at));
+      buffer = host.map(readDword(at + 2), static_cast<std::uint16_t>(capacity + 1));
+      return buffer != nullptr;
+    }
+    StringVar value() noexcept { return StringVar(buffer, capacity); }
+    void writeBack() noexcept {}
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = true;
+    ShortString held;
+    void parse(std::string_view text, const std::string& what) { held = parseShortString(text, what); }
+    StringVar value() noexcept { return StringVar(held); }
+    void show(AnswerLine& line, const CommandOptions& options) { line.textField(held.view(), options); }
+  };
 };
+
+// A zero-terminated text of the host, copied byte by byte, each through the host's map: up to its
+// zero, or for a list of pairs up to its empty text, and at most kLimit bytes. A text that runs
+// past the end of its segment is not the host's (the original's protected mode would fault there).
+// Far address 0 passes the null pointer.
+template <std::size_t kLimit, bool kPairs>
+struct ZeroTerminatedSlot16 {
+  char held[kLimit + 2];
+  bool isNull = false;
+  bool load(const unsigned char* at, Host16& host) noexcept {
+    const std::uint32_t far = readDword(at);
+    isNull = far == 0;
+    if (isNull) return true;
+    std::size_t n = 0;
+    std::size_t textStart = 0;
+    for (; n < kLimit; ++n) {
+      if ((far & 0xFFFFu) + n > 0xFFFFu) return false;
+      const unsigned char* byte = host.map(far + static_cast<std::uint32_t>(n), 1);
+      if (byte == nullptr) return false;
+      held[n] = static_cast<char>(*byte);
+      if (*byte != 0) continue;
+      if (!kPairs || n == textStart) break;  // a zero ends the text, or an empty text the pairs
+      textStart = n + 1;
+    }
+    held[n] = '\0';
+    held[n + 1] = '\0';
+    return true;
+  }
+  const char* pointer() noexcept { return isNull ? nullptr : held; }
+  void writeBack() noexcept {}
+};
+
+// A zero-terminated text: in the 16-bit frame copied up to its zero or to 255 characters, which
+// is all a routine of the library reads of it.
 template <>
-struct Param<const char*> {
-  using CArgs = TypeList<const char*>;
+struct Kind<const char*> {
+  using CParams = std::tuple<const char*>;
   static constexpr std::uint16_t kSlotBytes = 4;
   static constexpr const char* kTypeName = "zero-terminated text";
   static const char* fromC(const char* s) noexcept { return s; }
+
+  struct Slot16 : ZeroTerminatedSlot16<255, false> {
+    const char* value() noexcept { return pointer(); }
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = true;
+    std::string held;
+    void parse(std::string_view text, const std::string& what) { held = decodeText(text, what); }
+    const char* value() noexcept { return held.c_str(); }
+    void show(AnswerLine&, const CommandOptions&) {}
+  };
 };
+
+// A filter list: pairs of zero-terminated texts ended by an empty one. In the 16-bit frame copied
+// up to its end or to 1024 bytes; on the command line typed as one text with \0 between the
+// texts (the closing zeros are added).
 template <>
-struct Param<std::int32_t*> {
-  using CArgs = TypeList<std::int32_t*>;
+struct Kind<FilterList> {
+  using CParams = std::tuple<const char*>;
   static constexpr std::uint16_t kSlotBytes = 4;
-  static constexpr const char* kTypeName = "32-bit output";
-  static std::int32_t* fromC(std::int32_t* p) noexcept { return p; }
+  static constexpr const char* kTypeName = "filter list";
+  static FilterList fromC(const char* pairs) noexcept { return FilterList{pairs}; }
+
+  struct Slot16 : ZeroTerminatedSlot16<1024, true> {
+    FilterList value() noexcept { return FilterList{pointer()}; }
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = true;
+    std::string held;
+    void parse(std::string_view text, const std::string& what) {
+      held = decodeText(text, what);
+      held.append(2, '\0');
+    }
+    FilterList value() noexcept { return FilterList{held.c_str()}; }
+    void show(AnswerLine&, const CommandOptions&) {}
+  };
 };
+
+// The 256-byte answer buffer: written whole by the routine. In the 16-bit frame a local buffer,
+// copied to the host after the call; on the command line it takes no argument and the name in it
+// is shown after the call.
 template <>
-struct Param<std::uint16_t*> {
-  using CArgs = TypeList<std::uint16_t*>;
+struct Kind<AnswerBuffer> {
+  using CParams = std::tuple<char*>;
   static constexpr std::uint16_t kSlotBytes = 4;
-  static constexpr const char* kTypeName = "16-bit output";
-  static std::uint16_t* fromC(std::uint16_t* p) noexcept { return p; }
+  static constexpr const char* kTypeName = "answer buffer";
+  static AnswerBuffer fromC(char* bytes) noexcept { return AnswerBuffer{bytes}; }
+
+  struct Slot16 {
+    char held[AnswerBuffer::kSize] = {};
+    unsigned char* target = nullptr;
+    bool load(const unsigned char* at, Host16& host) noexcept {
+      target = host.map(readDword(at), AnswerBuffer::kSize);
+      return target != nullptr;
+    }
+    AnswerBuffer value() noexcept { return AnswerBuffer{held}; }
+    void writeBack() noexcept { std::memcpy(target, held, sizeof held); }
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = false;
+    char held[AnswerBuffer::kSize] = {};
+    void parse(std::string_view, const std::string&) {}
+    AnswerBuffer value() noexcept { return AnswerBuffer{held}; }
+    void show(AnswerLine& line, const CommandOptions& options) {
+      line.textField(std::string_view(held, strnlen(held, sizeof held)), options);
+    }
+  };
 };
+
+// An output variable of the host: the routine writes a local copy, which goes back after the call
+// (host memory need not be aligned for the native type). On the command line it takes no argument
+// and its value is shown after the call.
+template <class Word, const char* kName>
+struct OutputKind {
+  using CParams = std::tuple<Word*>;
+  static constexpr std::uint16_t kSlotBytes = 4;
+  static constexpr const char* kTypeName = kName;
+  static Word* fromC(Word* p) noexcept { return p; }
+
+  struct Slot16 {
+    Word held{};
+    unsigned char* target = nullptr;
+    bool load(const unsigned char* at, Host16& host) noexcept {
+      target = host.map(readDword(at), sizeof(Word));
+      if (target == nullptr) return false;
+      std::memcpy(&held, target, sizeof(Word));
+      return true;
+    }
+    Word* value() noexcept { return &held; }
+    void writeBack() noexcept {
+      if constexpr (sizeof(Word) == 4) {
+        writeDword(target, static_cast<std::uint32_t>(held));
+      } else {
+        writeWord(target, static_cast<std::uint16_t>(held));
+      }
+    }
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = false;
+    Word held{};
+    void parse(std::string_view, const std::string&) {}
+    Word* value() noexcept { return &held; }
+    void show(AnswerLine& line, const CommandOptions&) { line.integerField(held); }
+  };
+};
+
+inline constexpr char kOutput32Name[] = "32-bit output";
+inline constexpr char kOutput16Name[] = "16-bit output";
 template <>
-struct Param<StringRef> {
-  using CArgs = TypeList<MvStringRef>;
+struct Kind<std::int32_t*> : OutputKind<std::int32_t, kOutput32Name> {};
+template <>
+struct Kind<std::uint16_t*> : OutputKind<std::uint16_t, kOutput16Name> {};
+
+// Stored-text references on the command line: 0, or the 0x... that STORESTR printed.
+StringRef parseReference(std::string_view text, const std::string& what);
+void showReference(StringRef ref, AnswerLine& line);
+
+// A stored-text reference by value: in the 16-bit frame the far address of a block the heap
+// handed to this host.
+template <>
+struct Kind<StringRef> {
+  using CParams = std::tuple<MvStringRef>;
   static constexpr std::uint16_t kSlotBytes = 4;
   static constexpr const char* kTypeName = "stored-text reference";
   static StringRef fromC(MvStringRef r) noexcept { return r; }
+
+  struct Slot16 {
+    StringRef held = nullptr;
+    bool load(const unsigned char* at, Host16&) noexcept {
+      held = heap::fromFar(readDword(at));
+      return true;
+    }
+    StringRef value() noexcept { return held; }
+    void writeBack() noexcept {}
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = true;
+    StringRef held = nullptr;
+    void parse(std::string_view text, const std::string& what) { held = parseReference(text, what); }
+    StringRef value() noexcept { return held; }
+    void show(AnswerLine&, const CommandOptions&) {}
+  };
 };
+
+// The host's reference variable: read as a far address, handed to the routine as a reference,
+// and written back as a far address.
 template <>
-struct Param<StringRef*> {
-  using CArgs = TypeList<MvStringRef*>;
+struct Kind<StringRef*> {
+  using CParams = std::tuple<MvStringRef*>;
   static constexpr std::uint16_t kSlotBytes = 4;
   static constexpr const char* kTypeName = "stored-text reference variable";
   static StringRef* fromC(MvStringRef* r) noexcept { return r; }
+
+  struct Slot16 {
+    StringRef held = nullptr;
+    unsigned char* target = nullptr;
+    bool load(const unsigned char* at, Host16& host) noexcept {
+      target = host.map(readDword(at), 4);
+      if (target == nullptr) return false;
+      held = heap::fromFar(readDword(target));
+      return true;
+    }
+    StringRef* value() noexcept { return &held; }
+    void writeBack() noexcept { writeDword(target, heap::toFar(held)); }
+  };
+
+  struct Typed {
+    static constexpr bool kTakesArgument = true;
+    StringRef held = nullptr;
+    void parse(std::string_view text, const std::string& what) { held = parseReference(text, what); }
+    StringRef* value() noexcept { return &held; }
+    void show(AnswerLine& line, const CommandOptions&) { showReference(held, line); }
+  };
 };
 
-// A result kind: its C type and the conversion into it.
+// ---------------------------------------------------------------------------------------------
+// Result kinds: the C type, the 16-bit registers, the command-line field, and the empty result
+// of a failed call.
+
 template <class R>
-struct Result;
+struct ResultKind;
 
 template <>
-struct Result<void> {
+struct ResultKind<void> {
   using CType = void;
 };
+
+template <class R, class C>
+struct IntegerResult {
+  using CType = C;
+  static CType toC(R v) noexcept { return static_cast<CType>(v); }
+  static void to16(R v, MvRegisters16& r) noexcept {
+    r.ax = static_cast<std::uint16_t>(v);
+    if constexpr (sizeof(C) == 4) r.dx = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16);
+  }
+  static void show(R v, AnswerLine& line, const CommandOptions&) { line.integerField(v); }
+};
+
 template <>
-struct Result<bool> {
-  using CType = std::uint8_t;
-  static CType toC(bool v) noexcept { return v ? 1 : 0; }
+struct ResultKind<bool> : IntegerResult<bool, std::uint8_t> {
+  static void show(bool v, AnswerLine& line, const CommandOptions&) { line.field(v ? "true" : "false"); }
 };
 template <>
-struct Result<std::uint8_t> {
-  using CType = std::uint8_t;
-  static CType toC(std::uint8_t v) noexcept { return v; }
-};
+struct ResultKind<std::uint8_t> : IntegerResult<std::uint8_t, std::uint8_t> {};
 template <>
-struct Result<std::int16_t> {
-  using CType = std::int16_t;
-  static CType toC(std::int16_t v) noexcept { return v; }
-};
+struct ResultKind<std::int16_t> : IntegerResult<std::int16_t, std::int16_t> {};
 template <>
-struct Result<std::int32_t> {
-  using CType = std::int32_t;
-  static CType toC(std::int32_t v) noexcept { return v; }
-};
+struct ResultKind<std::int32_t> : IntegerResult<std::int32_t, std::int32_t> {};
+
+// A real: ax = bytes 0-1, bx = bytes 2-3, dx = bytes 4-5; on the command line # and its six
+// bytes, then its DEZSTR text.
 template <>
-struct Result<Real48> {
+struct ResultKind<Real48> {
   using CType = MvReal48;
   static CType toC(Real48 v) noexcept {
     MvReal48 r;
     v.toBytes(r.bytes);
     return r;
   }
+  static void to16(Real48 v, MvRegisters16& r) noexcept {
+    const auto& b = v.bytes();
+    r.ax = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    r.bx = static_cast<std::uint16_t>(b[2] | (b[3] << 8));
+    r.dx = static_cast<std::uint16_t>(b[4] | (b[5] << 8));
+  }
+  static void show(Real48 v, AnswerLine& line, const CommandOptions& options);
 };
+
 template <>
-struct Result<StringRef> {
+struct ResultKind<StringRef> {
   using CType = MvStringRef;
   static CType toC(StringRef v) noexcept { return v; }
+  static void to16(StringRef v, MvRegisters16& r) noexcept {
+    IntegerResult<std::int32_t, std::int32_t>::to16(static_cast<std::int32_t>(heap::toFar(v)), r);
+  }
+  static void show(StringRef v, AnswerLine& line, const CommandOptions&) { showReference(v, line); }
 };
+
+// A text result goes into the caller's result buffer: the length byte and the characters, nothing
+// else. A NULL buffer receives nothing.
 template <>
-struct Result<ShortString> {
-  using CType = void;  // written into the caller's result buffer instead
-};
-
-// Writes a text result the way every string routine does: the length byte and the characters,
-// nothing else. A NULL buffer receives nothing.
-inline void storeResult(const ShortString& text, unsigned char* result) noexcept {
-  if (result != nullptr) std::memcpy(result, text.data(), text.length() + 1u);
-}
-
-// Everything derived from one routine's signature.
-template <auto Fn>
-struct Signature;
-
-template <class R, class... P, R (*Fn)(P...)>
-struct Signature<Fn> {
-  static constexpr bool kStringResult = std::is_same_v<R, ShortString>;
-  static constexpr std::uint16_t kArgumentBytes = (std::uint16_t{0} + ... + Param<P>::kSlotBytes);
-  using CParams = typename ConcatLists<std::conditional_t<kStringResult, TypeList<unsigned char*>, TypeList<>>,
-                                       typename Param<P>::CArgs...>::type;
-  template <std::size_t I>
-  using CParam = typename TypeAt<I, CParams>::type;
-  static constexpr std::size_t kCArity = CParams::size;
-  using CResult = typename Result<R>::CType;
-
-  // Where the C parameters of C++ parameter J start.
-  template <std::size_t J>
-  static constexpr std::size_t cOffset() {
-    constexpr std::size_t sizes[] = {Param<P>::CArgs::size..., 0};
-    std::size_t offset = kStringResult ? 1 : 0;
-    for (std::size_t k = 0; k < J; ++k) offset += sizes[k];
-    return offset;
+struct ResultKind<ShortString> {
+  using CType = void;
+  static void store(const ShortString& text, unsigned char* result) noexcept {
+    if (result != nullptr) std::memcpy(result, text.data(), text.length() + 1u);
   }
-
-  template <std::size_t J, class Tuple, std::size_t... K>
-  static decltype(auto) makeParam(const Tuple& c, std::index_sequence<K...>) noexcept {
-    using Kind = Param<std::tuple_element_t<J, std::tuple<P...>>>;
-    return Kind::fromC(std::get<cOffset<J>() + K>(c)...);
-  }
-
-  template <class Tuple, std::size_t... J>
-  static R invoke(const Tuple& c, std::index_sequence<J...>) {
-    return Fn(makeParam<J>(c, std::make_index_sequence<Param<P>::CArgs::size>{})...);
-  }
-
-  // The body of the C entry point: converts the C arguments, runs the routine and hands a
-  // failure that escapes it to the library's handler.
-  template <class... C>
-  static CResult callC(const void* entry, C... c) noexcept {
-    try {
-      const std::tuple<C...> args(c...);
-      if constexpr (kStringResult) {
-        storeResult(invoke(args, std::index_sequence_for<P...>{}), std::get<0>(args));
-      } else if constexpr (std::is_void_v<R>) {
-        invoke(args, std::index_sequence_for<P...>{});
-      } else {
-        return Result<R>::toC(invoke(args, std::index_sequence_for<P...>{}));
-      }
-    } catch (const std::exception& failure) {
-      HandleUncaughtFailure(failure, entry);
-    }
+  static void show(const ShortString& v, AnswerLine& line, const CommandOptions& options) {
+    line.textField(v.view(), options);
   }
 };
 
-}  // namespace mervant::exports
+}  // namespace mervant::abi

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
+#include <utility>
 #include <string>
 
 #include "core/failure.hpp"
@@ -26,6 +28,8 @@ std::string ApplicationErrorText(const char* className, const char* moduleFileNa
 
 namespace {
 
+std::pair<const char*, const char*> describe(const std::exception& failure) noexcept;
+
 // The file name of the module that holds `address`: the shared library, or the program it is
 // linked into.
 const char* moduleFileName(const void* address) noexcept {
@@ -38,14 +42,7 @@ const char* moduleFileName(const void* address) noexcept {
 }  // namespace
 
 void HandleUncaughtFailure(const std::exception& failure, const void* address) noexcept {
-  const auto* known = dynamic_cast<const Error*>(&failure);
-  const char* className = known ? known->className() : "Exception";
-  const char* message = failure.what();
-  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
-    const OutOfMemory outOfMemory;
-    className = outOfMemory.className();
-    message = outOfMemory.what();
-  }
+  const auto [className, message] = describe(failure);
   std::fflush(stdout);
   try {
     const std::string text = ApplicationErrorText(className, moduleFileName(address), address, message);
@@ -56,5 +53,40 @@ void HandleUncaughtFailure(const std::exception& failure, const void* address) n
   std::fflush(stderr);
   std::_Exit(1);
 }
+
+}  // namespace mervant
+
+namespace mervant {
+namespace {
+
+std::atomic<FailureMode> failureMode{FailureMode::Exit};
+
+// This thread's last failure, kept in a fixed buffer: recording it must not allocate.
+thread_local char lastFailureText[160] __attribute__((tls_model("initial-exec")));
+
+// The class name and message of a failure, as the box shows them.
+std::pair<const char*, const char*> describe(const std::exception& failure) noexcept {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+    static const OutOfMemory outOfMemory;
+    return {outOfMemory.className(), outOfMemory.what()};
+  }
+  const auto* known = dynamic_cast<const Error*>(&failure);
+  return {known ? known->className() : "Exception", failure.what()};
+}
+
+}  // namespace
+
+constinit thread_local bool lastCallFailed __attribute__((tls_model("initial-exec"))) = false;
+
+void SetFailureMode(FailureMode mode) noexcept { failureMode.store(mode, std::memory_order_relaxed); }
+
+void FailCall(const std::exception& failure, const void* entry) noexcept {
+  if (failureMode.load(std::memory_order_relaxed) == FailureMode::Exit) HandleUncaughtFailure(failure, entry);
+  const auto [className, message] = describe(failure);
+  std::snprintf(lastFailureText, sizeof lastFailureText, "%s: %s", className, message);
+  lastCallFailed = true;
+}
+
+const char* LastFailure() noexcept { return lastCallFailed ? lastFailureText : nullptr; }
 
 }  // namespace mervant

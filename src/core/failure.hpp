@@ -17,4 +17,19 @@ std::string ApplicationErrorText(const char* className, const char* moduleFileNa
 // toolkit) and ends the process with exit status 1. `address` is the entry that failed.
 [[noreturn]] void HandleUncaughtFailure(const std::exception& failure, const void* address) noexcept;
 
+// What a failure escaping a routine does: the original's way (the box, then the end of the
+// process), or the caller's choice of getting the empty result and asking mv_last_failure.
+enum class FailureMode { Exit = 0, Return = 1 };
+void SetFailureMode(FailureMode mode) noexcept;
+
+// For a failure that escaped the routine at `entry`: in the exit mode HandleUncaughtFailure; in
+// the return mode it records the failure for this thread and returns.
+void FailCall(const std::exception& failure, const void* entry) noexcept;
+// Whether this thread's last call failed; every call starts by forgetting it, so it is inline.
+extern constinit thread_local bool lastCallFailed __attribute__((tls_model("initial-exec")));
+inline void ClearLastFailure() noexcept { lastCallFailed = false; }
+// "EOverflow: Überlauf bei Gleitkomma-Operation" (UTF-8) after a failed call of this thread in the
+// return mode; nullptr otherwise.
+const char* LastFailure() noexcept;
+
 }  // namespace mervant

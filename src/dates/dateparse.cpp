@@ -9,6 +9,7 @@
 #include "mervant/strings.hpp"
 #include "numbers/integer_reading.hpp"
 #include "platform/clock.hpp"
+#include "dates/dateparse.hpp"
 
 namespace mervant {
 namespace {

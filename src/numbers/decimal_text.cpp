@@ -10,6 +10,7 @@
 #include "numbers/extended.hpp"
 #include "numbers/integer_reading.hpp"
 #include "numbers/powers_of_ten.hpp"
+#include "numbers/decimal_text.hpp"
 
 namespace mervant {
 

@@ -6,6 +6,7 @@
 #include "mervant/numbers.hpp"
 #include "numbers/digits.hpp"
 #include "numbers/integer_reading.hpp"
+#include "numbers/integer_text.hpp"
 
 namespace mervant {
 

@@ -7,6 +7,7 @@
 #include "mervant/numbers.hpp"
 #include "mervant/strings.hpp"
 #include "numbers/extended.hpp"
+#include "numbers/decimal_text.hpp"
 
 namespace mervant {
 namespace {

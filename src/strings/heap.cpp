@@ -3,29 +3,72 @@
 //
 // The heap keeps a registry of the blocks it handed out. A reference it does not find there was
 // never handed out or has been released: it is refused with the invalid-pointer error before any
-// memory behind it is touched.
+// memory behind it is touched. Released blocks are held back for a while before their memory is
+// given back, so that the next blocks stored never reuse a just-released address and a stale
+// reference stays recognisable.
 #include "strings/heap.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "mervant/frame.hpp"
 
 namespace mervant {
 namespace {
 
+using heap::HostKey;
+using heap::HostMemory;
+
 struct Block {
+  std::uint16_t size;        // length + 1
   std::uint32_t farAddress;  // 0: in the library's own memory
-  MvHost16 host;             // the 16-bit host whose global memory holds it
-  std::size_t size;
+  HostKey host;              // the 16-bit host whose global memory holds it
+};
+
+// The last kHeldBackBlocks released addresses, oldest first out.
+template <class Address>
+class HeldBack {
+ public:
+  // Holds `address`; returns the oldest one when it had to make room for it.
+  std::optional<Address> hold(Address address) noexcept {
+    std::optional<Address> evicted;
+    if (count_ == heap::kHeldBackBlocks) {
+      evicted = slots_[first_];
+      first_ = (first_ + 1) % heap::kHeldBackBlocks;
+      --count_;
+    }
+    slots_[(first_ + count_) % heap::kHeldBackBlocks] = address;
+    ++count_;
+    return evicted;
+  }
+  // Everything held, to be given back at once (when memory runs out).
+  template <class Give>
+  void drain(Give&& give) noexcept {
+    for (; count_ > 0; --count_, first_ = (first_ + 1) % heap::kHeldBackBlocks) give(slots_[first_]);
+  }
+
+ private:
+  std::array<Address, heap::kHeldBackBlocks> slots_{};
+  std::size_t first_ = 0, count_ = 0;
 };
 
 struct Registry {
   std::mutex lock;
+  // Every stored block by its reference: the block's address in the library's own memory, or for
+  // a host's block a token that no address of ours can equal (odd, never reused).
   std::unordered_map<StringRef, Block> blocks;
-  std::unordered_map<std::uint32_t, StringRef> byFarAddress;
+  // A host's blocks by host and far address.
+  std::map<std::pair<HostKey, std::uint32_t>, StringRef> byFarAddress;
+  HeldBack<unsigned char*> heldOwn;
+  std::map<HostKey, HeldBack<std::uint32_t>> heldByHost;
+  std::uintptr_t lastToken = 1;
   std::size_t bytesInUse = 0;
 };
 
@@ -34,66 +77,118 @@ Registry& registry() {
   return instance;
 }
 
-thread_local const MvHost16* currentHost = nullptr;
+thread_local HostMemory* currentHost = nullptr;
 
-// What fromFar gives for a far address the heap never handed out: never registered, never read.
+// What fromFar gives for a far address the heap never handed to this host: never registered,
+// never read.
 const unsigned char foreignReference = 0;
+
+// Gives back everything held back for the caller, when its memory has run out.
+void drainHeldBack() noexcept {
+  Registry& r = registry();
+  std::unique_lock guard(r.lock);
+  if (currentHost == nullptr) {
+    r.heldOwn.drain([](unsigned char* p) { std::free(p); });
+    return;
+  }
+  const auto held = r.heldByHost.find(currentHost->key());
+  if (held == r.heldByHost.end()) return;
+  HeldBack<std::uint32_t> taken = held->second;
+  r.heldByHost.erase(held);
+  guard.unlock();
+  taken.drain([](std::uint32_t far) { currentHost->release(far); });
+}
+
+// Memory for a new block: the host's global memory (far address and where it maps), or ours.
+std::pair<unsigned char*, std::uint32_t> obtainMemory(std::size_t size) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt == 1) drainHeldBack();
+    if (currentHost == nullptr) {
+      if (auto* memory = static_cast<unsigned char*>(std::malloc(size))) return {memory, 0};
+      continue;
+    }
+    const std::uint32_t far = currentHost->allocate(static_cast<std::uint32_t>(size));
+    if (far == 0) continue;
+    unsigned char* memory = currentHost->map(far, static_cast<std::uint16_t>(size));
+    if (memory == nullptr) {
+      currentHost->release(far);
+      break;
+    }
+    return {memory, far};
+  }
+  throw OutOfMemory();
+}
+
+void giveBack(unsigned char* memory, std::uint32_t far) noexcept {
+  if (far != 0) {
+    currentHost->release(far);
+  } else {
+    std::free(memory);
+  }
+}
 
 StringRef allocateBlock(const ShortString& text) {
   const std::size_t size = text.length() + 1u;
-  Block block{0, {}, size};
-  unsigned char* memory = nullptr;
-  if (currentHost != nullptr) {
-    block.host = *currentHost;
-    block.farAddress = block.host.global_alloc ? block.host.global_alloc(block.host.context, static_cast<std::uint32_t>(size)) : 0;
-    if (block.farAddress == 0) throw OutOfMemory();
-    memory = block.host.map(block.host.context, block.farAddress, static_cast<std::uint16_t>(size));
-    if (memory == nullptr) {
-      if (block.host.global_free) block.host.global_free(block.host.context, block.farAddress);
-      throw OutOfMemory();
-    }
-  } else {
-    memory = static_cast<unsigned char*>(std::malloc(size));
-    if (memory == nullptr) throw OutOfMemory();
-  }
+  const auto [memory, far] = obtainMemory(size);
   std::memcpy(memory, text.data(), size);
+  const Block block{static_cast<std::uint16_t>(size), far, currentHost ? currentHost->key() : HostKey{}};
 
   Registry& r = registry();
   try {
     const std::lock_guard guard(r.lock);
-    r.blocks.emplace(memory, block);
-    if (block.farAddress != 0) r.byFarAddress.emplace(block.farAddress, memory);
-    r.bytesInUse += size;
-  } catch (const std::bad_alloc&) {
-    if (block.farAddress != 0) {
-      if (block.host.global_free) block.host.global_free(block.host.context, block.farAddress);
-    } else {
-      std::free(memory);
+    StringRef ref = memory;
+    if (far != 0) {
+      r.lastToken += 2;
+      ref = reinterpret_cast<StringRef>(r.lastToken);
+      r.byFarAddress.emplace(std::pair{block.host, far}, ref);
     }
+    r.blocks.emplace(ref, block);
+    r.bytesInUse += size;
+    return ref;
+  } catch (const std::bad_alloc&) {
+    giveBack(memory, far);
     throw OutOfMemory();
   }
-  return memory;
 }
 
-// Takes the block out of the registry and gives its memory back; refuses a reference it does not
+// The registered block of `ref` if the caller may use it: its own memory's blocks outside a host
+// scope, the host's own blocks inside one.
+const Block* findBlock(Registry& r, StringRef ref) noexcept {
+  const auto found = r.blocks.find(ref);
+  if (found == r.blocks.end()) return nullptr;
+  const Block& block = found->second;
+  const bool hostBlock = block.farAddress != 0;
+  if (hostBlock != (currentHost != nullptr)) return nullptr;
+  if (hostBlock && block.host != currentHost->key()) return nullptr;
+  return &block;
+}
+
+// Takes the block out of the registry and holds its memory back; refuses a reference it does not
 // know without touching it.
 void releaseBlock(StringRef ref) {
   Registry& r = registry();
-  Block block;
+  std::optional<unsigned char*> evictedOwn;
+  std::optional<std::uint32_t> evictedFar;
   {
     const std::lock_guard guard(r.lock);
-    const auto found = r.blocks.find(ref);
-    if (found == r.blocks.end()) throw InvalidPointer();
-    block = found->second;
-    r.blocks.erase(found);
-    if (block.farAddress != 0) r.byFarAddress.erase(block.farAddress);
+    const Block* found = findBlock(r, ref);
+    if (found == nullptr) throw InvalidPointer();
+    const Block block = *found;
+    r.blocks.erase(ref);
     r.bytesInUse -= block.size;
+    if (block.farAddress != 0) {
+      r.byFarAddress.erase(std::pair{block.host, block.farAddress});
+      try {
+        evictedFar = r.heldByHost[block.host].hold(block.farAddress);
+      } catch (const std::bad_alloc&) {
+        evictedFar = block.farAddress;  // no room to hold it back: give it back at once
+      }
+    } else {
+      evictedOwn = r.heldOwn.hold(const_cast<unsigned char*>(ref));
+    }
   }
-  if (block.farAddress != 0) {
-    if (block.host.global_free) block.host.global_free(block.host.context, block.farAddress);
-  } else {
-    std::free(const_cast<unsigned char*>(ref));
-  }
+  if (evictedFar) currentHost->release(*evictedFar);
+  if (evictedOwn) std::free(*evictedOwn);
 }
 
 }  // namespace
@@ -121,24 +216,31 @@ StringRef CHANGESTR(StringRef* ref, const ShortString& text) {
   return *ref;
 }
 
+// The stored text, read no further than the block the heap recorded, whatever its length byte
+// says now; a host's block is read through the host's own memory.
 ShortString GETSTR(StringRef ref) {
   if (ref == nullptr) return ShortString();
   Registry& r = registry();
   const std::lock_guard guard(r.lock);
-  if (r.blocks.find(ref) == r.blocks.end()) throw InvalidPointer();
-  return ShortString::fromBytes(ref);
+  const Block* block = findBlock(r, ref);
+  if (block == nullptr) throw InvalidPointer();
+  const unsigned char* bytes = block->farAddress != 0 ? currentHost->map(block->farAddress, block->size) : ref;
+  if (bytes == nullptr) throw InvalidPointer();
+  const std::uint8_t length = std::min<std::uint8_t>(bytes[0], static_cast<std::uint8_t>(block->size - 1));
+  return ShortString::fromChars(bytes + 1, length);
 }
 
 namespace heap {
 
-HostScope::HostScope(const MvHost16& host) noexcept : previous_(currentHost) { currentHost = &host; }
+HostScope::HostScope(HostMemory& memory) noexcept : previous_(currentHost) { currentHost = &memory; }
 HostScope::~HostScope() { currentHost = previous_; }
 
 StringRef fromFar(std::uint32_t farAddress) noexcept {
   if (farAddress == 0) return nullptr;
+  if (currentHost == nullptr) return &foreignReference;
   Registry& r = registry();
   const std::lock_guard guard(r.lock);
-  const auto found = r.byFarAddress.find(farAddress);
+  const auto found = r.byFarAddress.find(std::pair{currentHost->key(), farAddress});
   return found == r.byFarAddress.end() ? &foreignReference : found->second;
 }
 
@@ -146,8 +248,8 @@ std::uint32_t toFar(StringRef ref) noexcept {
   if (ref == nullptr) return 0;
   Registry& r = registry();
   const std::lock_guard guard(r.lock);
-  const auto found = r.blocks.find(ref);
-  return found == r.blocks.end() ? 0 : found->second.farAddress;
+  const Block* block = findBlock(r, ref);
+  return block == nullptr ? 0 : block->farAddress;
 }
 
 std::size_t bytesInUse() noexcept {

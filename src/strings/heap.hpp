@@ -1,35 +1,56 @@
 // The library's heap of stored texts, as the 16-bit frame and the tests see it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "mervant/mervant.h"
 #include "mervant/strings.hpp"
 
 namespace mervant::heap {
 
-// While one is alive on a thread, the blocks that thread stores come from the 16-bit host's
-// global memory, so that the host can read them at their far address.
+// Tells one 16-bit host from another: equal for every call of the same host.
+using HostKey = std::array<std::uintptr_t, 4>;
+
+// A 16-bit host's global memory, where the blocks it stores live so that it can read them at
+// their far address.
+class HostMemory {
+ public:
+  virtual HostKey key() const noexcept = 0;
+  // A far address of `size` bytes, 0 when none is left.
+  virtual std::uint32_t allocate(std::uint32_t size) noexcept = 0;
+  virtual void release(std::uint32_t farAddress) noexcept = 0;
+  // The bytes at a far address, nullptr when they are not the host's.
+  virtual unsigned char* map(std::uint32_t farAddress, std::uint16_t length) noexcept = 0;
+
+ protected:
+  ~HostMemory() = default;
+};
+
+// While one is alive on a thread, the texts that thread stores, reads and releases are the
+// host's own: its blocks come from its global memory and no other caller's blocks are visible.
 class HostScope {
  public:
-  explicit HostScope(const MvHost16& host) noexcept;
+  explicit HostScope(HostMemory& memory) noexcept;
   ~HostScope();
   HostScope(const HostScope&) = delete;
   HostScope& operator=(const HostScope&) = delete;
 
  private:
-  const MvHost16* previous_;
+  HostMemory* previous_;
 };
 
-// The reference for a far address a 16-bit host holds: null for 0, the block for a far address the
-// heap handed out, and otherwise a reference that the heap recognises as foreign.
+// The reference for a far address the host of the current scope holds: null for 0, its block for
+// a far address the heap handed to it, and otherwise a reference the heap refuses as foreign.
 StringRef fromFar(std::uint32_t farAddress) noexcept;
-// The far address of a block handed to a 16-bit host; 0 for the null reference and for blocks
-// that live in the library's own memory.
+// The far address of a block handed to the host of the current scope; 0 for the null reference.
 std::uint32_t toFar(StringRef ref) noexcept;
 
 // Bytes held by stored blocks (length + 1 each), over all callers.
 std::size_t bytesInUse() noexcept;
+
+// How many released blocks are held back, per host and for the library's own memory, before
+// their memory is given back: a reference released no longer ago than that is always refused.
+inline constexpr std::size_t kHeldBackBlocks = 64;
 
 }  // namespace mervant::heap

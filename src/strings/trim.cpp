@@ -3,6 +3,7 @@
 // packed together block by block.
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
+#include "strings/trim.hpp"
 
 namespace mervant {
 namespace {

@@ -1,5 +1,7 @@
 #include "windows/window_slots.hpp"
 
+#include "windows/modal.hpp"
+
 namespace mervant {
 namespace {
 
@@ -26,6 +28,15 @@ WindowSlot& GaugeWindowSlot() noexcept {
 void CloseAllWindows() noexcept {
   closeWindow(WaitWindowSlot());
   closeWindow(GaugeWindowSlot());
+}
+
+}  // namespace mervant
+
+namespace mervant {
+
+std::recursive_mutex& WindowLock() noexcept {
+  static std::recursive_mutex lock;
+  return lock;
 }
 
 }  // namespace mervant

@@ -33,7 +33,7 @@ TEST(Paths, TextByReferenceIsChangedInPlaceWithinItsCapacity) {
   host.push32(var);
   host.push16(7);
   MvRegisters16 registers{};
-  ASSERT_EQ(mv_call16(16, host.stack(), host.api(), &registers), 6);  // STRIP
+  ASSERT_EQ(mv_call16(16, host.stack(), host.stackBytes(), host.api(), &registers), 6);  // STRIP
   EXPECT_EQ(lengthPrefixed(host.at(var)), "xy");
   EXPECT_EQ(lengthPrefixed(host.at(out)), "xy");
 }
@@ -51,7 +51,7 @@ TEST(Paths, RealsTravelAsSixBytesAndComeBackInAxBxDx) {
   host.pushReal48(twoPointFive);
   host.push16(0);
   MvRegisters16 registers{};
-  ASSERT_EQ(mv_call16(49, host.stack(), host.api(), &registers), 8);  // RUNDEN(2.5, 0) = 3
+  ASSERT_EQ(mv_call16(49, host.stack(), host.stackBytes(), host.api(), &registers), 8);  // RUNDEN(2.5, 0) = 3
   EXPECT_EQ(registers.ax, 0x0082);
   EXPECT_EQ(registers.bx, 0x0000);
   EXPECT_EQ(registers.dx, 0x4000);
@@ -61,7 +61,7 @@ TEST(Paths, RealsTravelAsSixBytesAndComeBackInAxBxDx) {
   const std::uint32_t out = host.reserve(256);
   host.push32(out);
   host.pushReal48(expected);
-  ASSERT_EQ(mv_call16(32, host.stack(), host.api(), &registers), 6);
+  ASSERT_EQ(mv_call16(32, host.stack(), host.stackBytes(), host.api(), &registers), 6);
   EXPECT_EQ(lengthPrefixed(host.at(out)), "0.100000000000022737");
 }
 
@@ -79,7 +79,7 @@ TEST(Paths, OutputVariablesAreWrittenAsWords) {
   host.push32(m);
   host.push32(y);
   MvRegisters16 registers{};
-  ASSERT_EQ(mv_call16(58, host.stack(), host.api(), &registers), 14);
+  ASSERT_EQ(mv_call16(58, host.stack(), host.stackBytes(), host.api(), &registers), 14);
   auto word = [&](std::uint32_t at) { return host.at(at)[0] | (host.at(at)[1] << 8); };
   EXPECT_EQ(word(d), 1);
   EXPECT_EQ(word(m), 3);
@@ -95,18 +95,18 @@ TEST(Paths, ThirtyTwoBitResultsComeBackInDxAx) {
   host.push16(11);
   host.push16(177);
   MvRegisters16 registers{};
-  ASSERT_EQ(mv_call16(53, host.stack(), host.api(), &registers), 6);
+  ASSERT_EQ(mv_call16(53, host.stack(), host.stackBytes(), host.api(), &registers), 6);
   EXPECT_EQ(dxax(registers), 32767u);
 
   host.clearStack();
   host.push32(static_cast<std::uint32_t>(-5));
   host.push32(7);
-  ASSERT_EQ(mv_call16(41, host.stack(), host.api(), &registers), 8);  // MIN
+  ASSERT_EQ(mv_call16(41, host.stack(), host.stackBytes(), host.api(), &registers), 8);  // MIN
   EXPECT_EQ(static_cast<std::int32_t>(dxax(registers)), -5);
 
   host.clearStack();
   host.push32(host.placeText("$FFFFFFFF"));
-  ASSERT_EQ(mv_call16(37, host.stack(), host.api(), &registers), 4);  // STRINT
+  ASSERT_EQ(mv_call16(37, host.stack(), host.stackBytes(), host.api(), &registers), 4);  // STRINT
   EXPECT_EQ(dxax(registers), 0xFFFFFFFFu);
 }
 
@@ -117,7 +117,7 @@ TEST(Paths, CharactersAndEightBitResultsUseTheLowByte) {
   host.push16(0x100 | 'a');
   host.push32(host.placeText("abca"));
   MvRegisters16 registers{};
-  ASSERT_EQ(mv_call16(22, host.stack(), host.api(), &registers), 6);
+  ASSERT_EQ(mv_call16(22, host.stack(), host.stackBytes(), host.api(), &registers), 6);
   EXPECT_EQ(registers.ax, 4);
 }
 
@@ -135,13 +135,13 @@ TEST(Paths, ZeroTerminatedTextsAreReadNoFurtherThanTheRoutineNeeds) {
   host.push32(out);
   host.push32(source);
   MvRegisters16 registers{};
-  ASSERT_EQ(mv_call16(43, host.stack(), host.api(), &registers), 4);
+  ASSERT_EQ(mv_call16(43, host.stack(), host.stackBytes(), host.api(), &registers), 4);
   EXPECT_EQ(lengthPrefixed(host.at(out)), std::string(254, 'z'));
 
   host.clearStack();
   host.push32(out);
   host.push32(0);  // the null pointer
-  ASSERT_EQ(mv_call16(43, host.stack(), host.api(), &registers), 4);
+  ASSERT_EQ(mv_call16(43, host.stack(), host.stackBytes(), host.api(), &registers), 4);
   EXPECT_EQ(host.at(out)[0], 0);
 }
 
@@ -156,7 +156,7 @@ TEST(Paths, ClockOutputsAreThirtyTwoBitVariables) {
   host.push32(d);
   host.push32(s);
   MvRegisters16 registers{};
-  ASSERT_EQ(mv_call16(52, host.stack(), host.api(), &registers), 8);
+  ASSERT_EQ(mv_call16(52, host.stack(), host.stackBytes(), host.api(), &registers), 8);
   std::int32_t hostSeconds;
   std::memcpy(&hostSeconds, host.at(s), 4);
   EXPECT_GE(hostSeconds, 0);
@@ -170,7 +170,7 @@ TEST(PathsDeathTest, AnOverflowAtTheCInterfaceEndsTheProcessAfterTheBox) {
   Host16 host;
   host.push32(host.placeText("-1e39"));
   MvRegisters16 registers{};
-  EXPECT_EXIT(mv_call16(31, host.stack(), host.api(), &registers), ::testing::ExitedWithCode(1), "EOverflow");
+  EXPECT_EXIT(mv_call16(31, host.stack(), host.stackBytes(), host.api(), &registers), ::testing::ExitedWithCode(1), "EOverflow");
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ TEST(Paths, EightBitWidthsAndCountsUseOnlyTheLowByteOfTheirSlot) {
   host.push32(host.placeText("abc"));
   host.push16(300);
   MvRegisters16 registers{};
-  ASSERT_EQ(mv_call16(48, host.stack(), host.api(), &registers), 6);  // LEFT
+  ASSERT_EQ(mv_call16(48, host.stack(), host.stackBytes(), host.api(), &registers), 6);  // LEFT
   EXPECT_EQ(host.at(out)[0], 44);
 }
 

@@ -10,7 +10,8 @@
 
 #include "core/state.hpp"
 #include "mervant/mervant.hpp"
-#include "platform/clock.hpp"
+#include "support/fixed_clock.hpp"
+#include "dates/dateparse.hpp"
 
 namespace mervant {
 namespace {
@@ -250,10 +251,13 @@ TEST(DateParseClock, InstallReturnsThePreviousClockAndNullRestoresTheSystemClock
 
 // The system clock against the C library's local time, read around it.
 TEST(DateParseClock, SystemClockIsTheLocalTime) {
+  // The real-time clock itself, as the library reads it: time() may read a coarser clock that
+  // still shows the previous second.
   const auto localNow = [] {
-    const std::time_t now = std::time(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&now.tv_sec, &local);
     return local;
   };
   const auto dayNumberOf = [](const std::tm& t) {

@@ -7,6 +7,7 @@
 #include "core/state.hpp"
 #include "dates/calendar.hpp"
 #include "mervant/mervant.hpp"
+#include "numbers/integer_text.hpp"
 
 namespace mervant {
 namespace {

@@ -10,6 +10,7 @@
 #include "core/state.hpp"
 #include "mervant/mervant.hpp"
 #include "numbers/integer_reading.hpp"
+#include "numbers/integer_text.hpp"
 
 namespace mervant {
 namespace {

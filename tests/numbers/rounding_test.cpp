@@ -11,6 +11,8 @@
 #include "mervant/mervant.hpp"
 #include "numbers/extended.hpp"
 #include "numbers/real48_testing.hpp"
+#include "numbers/decimal_text.hpp"
+#include "strings/trim.hpp"
 
 namespace mervant {
 namespace {

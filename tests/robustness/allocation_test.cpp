@@ -1,19 +1,26 @@
-// Counts the heap allocations made by each text, number and date routine: only the routines that
-// store a text on the library's heap may allocate.
+// Counts the heap allocations made by each text, number, date and file routine: only the routines
+// that store a text on the library's heap may allocate.
 //
 // The counter sees every allocation of the program: in a plain build it replaces malloc, calloc,
 // realloc, free and the global operator new/delete; under a sanitizer, whose allocator must stay in
 // charge, it listens through the sanitizer's allocation hooks instead.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <type_traits>
 
 #include "mervant/mervant.hpp"
+#include "dates/dateparse.hpp"
+#include "numbers/decimal_text.hpp"
+#include "numbers/integer_text.hpp"
+#include "strings/trim.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MERVANT_COUNT_THROUGH_SANITIZER 1
@@ -253,6 +260,25 @@ TEST(AllocationTest, StoredTextsAreReadAndReleasedWithoutAllocating) {
   StringRef ref = STORESTR(kSharpS);
   EXPECT_EQ(AllocationsDuring([&] { keep(GETSTR(ref)); }), 0u) << "GETSTR";
   EXPECT_EQ(AllocationsDuring([&] { keep(REMSTR(&ref)); }), 0u) << "REMSTR";
+}
+
+// The file routines on their paths without a message, the copy's block buffer included.
+TEST(AllocationTest, FileRoutinesAllocateNothing) {
+  char directory[] = "mervant-allocation-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string source = std::string(directory) + "/quelle.bin", copy = std::string(directory) + "/kopie.bin";
+  std::FILE* file = std::fopen(source.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  for (int i = 0; i < 5000; ++i) std::fputc(i & 0xFF, file);
+  std::fclose(file);
+  const ShortString sourceName(source), copyName(copy);
+  EXPECT_EQ(AllocationsDuring([&] { keep(EXIST(sourceName)); }), 0u) << "EXIST";
+  EXPECT_EQ(AllocationsDuring([&] { keep(FILE_SIZE(sourceName)); }), 0u) << "FILE_SIZE";
+  EXPECT_EQ(AllocationsDuring([&] { keep(FILE_COPY(sourceName, copyName)); }), 0u) << "FILE_COPY onto a new file";
+  EXPECT_EQ(AllocationsDuring([&] { keep(FILE_COPY(sourceName, copyName)); }), 0u) << "FILE_COPY onto an old file";
+  EXPECT_EQ(AllocationsDuring([&] { FILE_DEL(copyName); }), 0u) << "FILE_DEL";
+  EXPECT_EQ(AllocationsDuring([&] { FILE_DEL(sourceName); }), 0u) << "FILE_DEL";
+  EXPECT_EQ(rmdir(directory), 0) << "a file is left";
 }
 
 // Without this the zeros above could come from a counter that sees nothing.

@@ -11,7 +11,7 @@
 
 #include "core/state.hpp"
 #include "mervant/mervant.hpp"
-#include "platform/clock.hpp"
+#include "support/fixed_clock.hpp"
 
 namespace mervant {
 namespace {

@@ -133,5 +133,24 @@ TEST(CodePages, EveryByteOfAFullTextConvertsInPlaceOfItsOwn) {
   }
 }
 
+// Code page 850 to Unicode is exact, box drawing included, for every byte; a text converts byte by
+// byte into its UTF-8 form.
+TEST(CodePages, OemBytesHaveTheirOwnCodePoints) {
+  const IconvByte oemToUtf8("UTF-8", "CP850");
+  ASSERT_TRUE(oemToUtf8.usable());
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<unsigned char>(code);
+    const auto expected = oemToUtf8(byte);
+    ASSERT_TRUE(expected.has_value()) << code;
+    char utf8[4];
+    EXPECT_EQ(std::string(utf8, platform::EncodeUtf8(platform::OemCodePoint(byte), utf8)), *expected) << code;
+  }
+  const std::string oem = "M\x81ller \xC9\xCD\xBB \xFE";  // Müller, a box corner and line, a black square
+  char out[3 * 12 + 1];
+  const std::size_t length = platform::OemToUtf8(oem, out);
+  EXPECT_EQ(std::string(out, length), "M\xC3\xBCller \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\xA0");
+  EXPECT_EQ(out[length], 0);
+}
+
 }  // namespace
 }  // namespace mervant

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
@@ -99,7 +100,7 @@ TEST(HeapStrings, SixteenBitHostsGetBlocksInTheirGlobalMemory) {
 
   const std::uint32_t text = host.placeText("Kunde");
   host.push32(text);
-  ASSERT_EQ(mv_call16(44, host.stack(), host.api(), &registers), 4);
+  ASSERT_EQ(mv_call16(44, host.stack(), host.stackBytes(), host.api(), &registers), 4);
   const std::uint32_t block = (static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax;
   EXPECT_EQ(block >> 16, testing::Host16::kGlobalSegment);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(host.at(block)), 6), "\x05Kunde");
@@ -109,7 +110,7 @@ TEST(HeapStrings, SixteenBitHostsGetBlocksInTheirGlobalMemory) {
   host.clearStack();
   host.push32(result);
   host.push32(block);
-  ASSERT_EQ(mv_call16(47, host.stack(), host.api(), &registers), 4);
+  ASSERT_EQ(mv_call16(47, host.stack(), host.stackBytes(), host.api(), &registers), 4);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(host.at(result)), 6), "\x05Kunde");
 
   // CHANGESTR(var, text) then REMSTR(var): the host's variable holds the far address.
@@ -118,21 +119,21 @@ TEST(HeapStrings, SixteenBitHostsGetBlocksInTheirGlobalMemory) {
   host.clearStack();
   host.push32(variable);
   host.push32(other);
-  ASSERT_EQ(mv_call16(46, host.stack(), host.api(), &registers), 8);
+  ASSERT_EQ(mv_call16(46, host.stack(), host.stackBytes(), host.api(), &registers), 8);
   std::uint32_t changed;
   std::memcpy(&changed, host.at(variable), 4);
   EXPECT_EQ(changed, (static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax);
-  EXPECT_EQ(host.liveGlobals().count(block), 0u) << "the old block went back to the host";
+  EXPECT_EQ(host.liveGlobals().count(block), 1u) << "the old block is held back, not yet given back";
   EXPECT_EQ(std::string(reinterpret_cast<char*>(host.at(changed)), 10), "\x09Lieferant");
 
   host.clearStack();
   host.push32(variable);
-  ASSERT_EQ(mv_call16(45, host.stack(), host.api(), &registers), 4);
+  ASSERT_EQ(mv_call16(45, host.stack(), host.stackBytes(), host.api(), &registers), 4);
   std::uint32_t cleared;
   std::memcpy(&cleared, host.at(variable), 4);
   EXPECT_EQ(cleared, 0u);
   EXPECT_EQ(registers.ax | registers.dx, 0);
-  EXPECT_TRUE(host.liveGlobals().empty());
+  EXPECT_EQ(heap::bytesInUse(), 0u);
 }
 
 TEST(HeapStringsDeathTest, SixteenBitHostOutOfGlobalMemoryEndsWithTheOutOfMemoryError) {
@@ -140,7 +141,7 @@ TEST(HeapStringsDeathTest, SixteenBitHostOutOfGlobalMemoryEndsWithTheOutOfMemory
   MvRegisters16 registers{};
   host.exhaustGlobalMemory();
   host.push32(host.placeText("x"));
-  EXPECT_EXIT(mv_call16(44, host.stack(), host.api(), &registers), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(mv_call16(44, host.stack(), host.stackBytes(), host.api(), &registers), ::testing::ExitedWithCode(1),
               "Exception EOutOfMemory in");
 }
 
@@ -150,8 +151,90 @@ TEST(HeapStringsDeathTest, SixteenBitForeignReferenceIsNeverRead) {
   const std::uint32_t notABlock = host.placeText("abc");
   const std::uint32_t variable = host.place(&notABlock, 4);
   host.push32(variable);
-  EXPECT_EXIT(mv_call16(45, host.stack(), host.api(), &registers), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(mv_call16(45, host.stack(), host.stackBytes(), host.api(), &registers), ::testing::ExitedWithCode(1),
               "Exception EInvalidPointer in");
+}
+
+// Calls a routine on the frame pushed so far and clears the stack; the registers' dx:ax.
+std::uint32_t call16(testing::Host16& host, std::uint16_t ordinal, int removed) {
+  MvRegisters16 registers{};
+  EXPECT_EQ(mv_call16(ordinal, host.stack(), host.stackBytes(), host.api(), &registers), removed) << ordinal;
+  host.clearStack();
+  return (static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax;
+}
+
+std::uint32_t store16(testing::Host16& host, std::string_view text) {
+  host.push32(host.placeText(text));
+  return call16(host, 44, 4);
+}
+
+std::string get16(testing::Host16& host, std::uint32_t block) {
+  const std::uint32_t result = host.reserve(256);
+  host.push32(result);
+  host.push32(block);
+  call16(host, 47, 4);
+  const unsigned char* text = host.at(result);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void remove16(testing::Host16& host, std::uint32_t block) {
+  host.push32(host.place(&block, 4));
+  call16(host, 45, 4);
+}
+
+TEST(HeapStrings, EachSixteenBitHostSeesOnlyItsOwnBlocks) {
+  testing::Host16 first, second;
+  const std::uint32_t anna = store16(first, "Anna");
+  const std::uint32_t bert = store16(second, "Bert");
+  ASSERT_EQ(anna, bert) << "both hosts hand out the same far address";
+  EXPECT_EQ(get16(first, anna), "Anna");
+  EXPECT_EQ(get16(second, bert), "Bert");
+  remove16(second, bert);
+  EXPECT_EQ(get16(first, anna), "Anna") << "the other host's release leaves this block alone";
+  remove16(first, anna);
+  EXPECT_EQ(heap::bytesInUse(), 0u);
+}
+
+TEST(HeapStringsDeathTest, OneHostCannotReleaseAnothersBlock) {
+  testing::Host16 first, second;
+  const std::uint32_t anna = store16(first, "Anna");
+  EXPECT_EXIT(remove16(second, anna), ::testing::ExitedWithCode(1), "Exception EInvalidPointer in");
+}
+
+TEST(HeapStrings, GetstrReadsNoMoreThanTheBlockWhateverItsLengthByteSays) {
+  testing::Host16 host;
+  const std::uint32_t block = store16(host, "Kunde");
+  *host.at(block) = 200;  // the host overwrites the length byte of its block
+  EXPECT_EQ(get16(host, block), "Kunde");
+
+  const StringRef own = STORESTR("Kunde");
+  const_cast<unsigned char*>(own)[0] = 255;
+  EXPECT_EQ(GETSTR(own), ShortString("Kunde"));
+  StringRef variable = own;
+  REMSTR(&variable);
+}
+
+TEST(HeapStrings, AReleasedReferenceStaysRefusedWhileTheNextBlocksAreStored) {
+  const StringRef released = STORESTR("alt");
+  StringRef variable = released;
+  REMSTR(&variable);
+  std::vector<StringRef> later;
+  for (std::size_t i = 0; i + 1 < heap::kHeldBackBlocks; ++i) later.push_back(STORESTR("neu"));
+  for (const StringRef ref : later) EXPECT_NE(ref, released);
+  variable = released;
+  EXPECT_THROW(REMSTR(&variable), InvalidPointer);
+  EXPECT_THROW(GETSTR(released), InvalidPointer);
+  for (StringRef& ref : later) REMSTR(&ref);
+}
+
+TEST(HeapStrings, HeldBackHostBlocksGoBackAfterEnoughReleases) {
+  testing::Host16 host;
+  const std::uint32_t first = store16(host, "erste");
+  remove16(host, first);
+  EXPECT_EQ(host.liveGlobals().count(first), 1u);
+  for (std::size_t i = 0; i < heap::kHeldBackBlocks; ++i) remove16(host, store16(host, "weitere"));
+  EXPECT_EQ(host.liveGlobals().count(first), 0u) << "the oldest held block went back";
+  EXPECT_EQ(host.liveGlobals().size(), heap::kHeldBackBlocks);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "mervant/mervant.hpp"
 #include "string_testing.hpp"
+#include "strings/trim.hpp"
 
 namespace mervant {
 namespace {

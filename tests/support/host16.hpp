@@ -21,6 +21,7 @@ class Host16 {
   Host16() {
     segments_[kDataSegment].assign(65536, 0xCC);
     segments_[kGlobalSegment].assign(65536, 0xCC);
+    api_.size = sizeof api_;
     api_.context = this;
     api_.map = &Host16::map;
     api_.global_alloc = &Host16::globalAlloc;
@@ -66,6 +67,7 @@ class Host16 {
     }
     return frame_.data();
   }
+  std::size_t stackBytes() const { return pushed_.size() * 2; }
   void clearStack() { pushed_.clear(); }
 
   std::set<std::uint32_t> liveGlobals() const { return live_; }

@@ -1,0 +1,185 @@
+// The --batch runner on any input, arriving in pieces of any size and repeated into lines beyond
+// the limit, with a read or a write that may fail: one answer line for each input line, output
+// that keeps its layout, one message for a failure, and memory that does not grow with the input.
+#include <sanitizer/allocator_interface.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.hpp"
+#include "platform/codepage.hpp"
+#include "runner.hpp"
+
+namespace {
+
+// The heap bytes in use while a run is measured, and the most there were: seen through the
+// sanitizer's allocation hooks, which see every allocation of the program.
+volatile bool measuring = false;
+long long inUse = 0;
+long long peak = 0;
+
+void onAllocation(const volatile void*, std::size_t size) {
+  if (!measuring) return;
+  inUse += static_cast<long long>(size);
+  if (inUse > peak) peak = inUse;
+}
+void onRelease(const volatile void* pointer) {
+  if (measuring) inUse -= static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer)));
+}
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+
+// More than the runner's fixed buffers and what one line's call and its error need, less than a
+// long input.
+constexpr long long kMostHeapBytes = 768 * 1024;
+
+// The text, number and date routines: the others would touch files, programs, windows or keep
+// stored texts from run to run.
+bool isCallable(const mervant::cli::Command& command) {
+  static const std::string_view kCallable[] = {
+      "BOOLSTR", "SPACE",   "F",         "LOWSERCASE", "STRIP",     "RSTRIP",         "SPDEL",
+      "DELSPACE", "STRING_ANSI2OEM", "STRING_OEM2ANSI", "BACKPOS", "UPSTR", "DOWNSTR", "HEX",
+      "UPGANS",  "EXGANS",  "NOSPACE",   "CPOS",       "STRDEZ",    "DEZSTR",         "FORMDEZSTR",
+      "SIMPLEFORMDEZSTR", "INTSTR", "FORMINTSTR", "STRINT", "RIGHTNULL", "CENTBLEN", "RIGHT", "MIN",
+      "ZEROSTRTOSTR", "REMSTR", "GETSTR", "LEFT", "RUNDEN", "STROF", "DEFEXT", "GETSYSZEIT",
+      "DATEPACK", "DATESTR", "SDATESTR", "STRDATE", "TIMESTR", "SPLITDATE"};
+  for (const std::string_view name : kCallable) {
+    if (name == command.exported->name) return true;
+  }
+  return false;
+}
+
+// The fuzzer's text, `repeats` times over, in pieces of at most `piece` bytes; then the end, or a
+// failed read.
+class ReplayedSource final : public mervant::cli::Source {
+ public:
+  ReplayedSource(std::string_view text, std::size_t repeats, std::size_t piece, bool fails)
+      : text_(text), left_(text.empty() ? 0 : repeats * text.size()), piece_(piece), fails_(fails) {}
+
+  ssize_t read(char* buffer, std::size_t size) override {
+    if (left_ == 0) {
+      if (!fails_) return 0;
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t at = at_ % text_.size();
+    std::size_t n = size < piece_ ? size : piece_;
+    if (n > text_.size() - at) n = text_.size() - at;
+    if (n > left_) n = left_;
+    std::memcpy(buffer, text_.data() + at, n);
+    at_ += n;
+    left_ -= n;
+    return static_cast<ssize_t>(n);
+  }
+  bool ready() override { return (at_ & 1) == 0; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t left_;
+  std::size_t piece_;
+  bool fails_;
+};
+
+// Output into memory, failing from `room` bytes on when that is not npos. What it keeps is not
+// the runner's memory, and is not measured.
+class LimitedSink final : public mervant::cli::Sink {
+ public:
+  explicit LimitedSink(std::size_t room) : room_(room) {}
+  bool write(std::string_view bytes) override {
+    if (bytes.size() > room_ - text.size()) {
+      errno = ENOSPC;
+      return false;
+    }
+    const bool wasMeasuring = measuring;
+    measuring = false;
+    text.append(bytes);
+    measuring = wasMeasuring;
+    return true;
+  }
+  std::string text;
+
+ private:
+  std::size_t room_;
+};
+
+bool isValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (!mervant::platform::ReadUtf8(text, i)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FUZZ_CHECK(hooksInstalled != 0);
+  fuzz::Input input(data, size);
+  const std::uint8_t flags = input.byte();
+  const std::size_t piece = input.byte() + 1u;
+  const std::size_t repeats = (flags >> 4) * 17u + 1u;  // 1 to 256: lines beyond the limit
+  const bool raw = flags & 1;
+  const bool readFails = flags & 2;
+  const std::size_t room = (flags & 4) ? input.word() : std::string::npos;
+  const std::string_view text(reinterpret_cast<const char*>(data) + (size - input.left()), input.left());
+
+  mervant::cli::Options options;
+  options.raw = raw;
+  ReplayedSource in(text, repeats, piece, readFails);
+  LimitedSink out(room), err(std::string::npos);
+  measuring = true;
+  inUse = peak = 0;
+  const int status = mervant::cli::runBatch(in, out, err, options, isCallable);
+  measuring = false;
+  FUZZ_CHECK(peak <= kMostHeapBytes);
+
+  // Lines of the whole input: each LF ends one, and bytes after the last LF make one more.
+  std::size_t feeds = 0;
+  for (const char c : text) feeds += c == '\n';
+  const std::size_t wholeLines = feeds * repeats;
+  const bool partialLast = !text.empty() && text.back() != '\n';
+  const std::size_t lines = wholeLines + (partialLast ? 1 : 0);
+
+  const std::string readFailure = "mervant: cannot read standard input: Input/output error\n";
+  const std::string writeFailure = "mervant: cannot write standard output: No space left on device\n";
+  FUZZ_CHECK(err.text.empty() || err.text == readFailure || err.text == writeFailure);
+  const bool writeFailed = err.text == writeFailure;
+
+  std::size_t answers = 0;
+  bool anyError = false;
+  for (std::size_t start = 0; start < out.text.size();) {
+    const std::size_t end = out.text.find('\n', start);
+    if (end == std::string::npos) {
+      FUZZ_CHECK(writeFailed);  // only a failed write leaves a line unfinished
+      break;
+    }
+    const std::string_view line(out.text.data() + start, end - start);
+    FUZZ_CHECK(line.find('\r') == std::string_view::npos);
+    anyError = anyError || line.starts_with("error: ");
+    if (!raw) {
+      for (const char c : line) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\t');
+    }
+    ++answers;
+    start = end + 1;
+  }
+
+  FUZZ_CHECK(status >= 0 && status <= 2);
+  if (err.text.empty()) {
+    // Nothing failed: every line answered, and an error status has an error line.
+    FUZZ_CHECK(!readFails);
+    FUZZ_CHECK(answers == lines);
+    FUZZ_CHECK(status == 0 || anyError);
+    if (!raw) FUZZ_CHECK(isValidUtf8(out.text));
+  } else if (!writeFailed) {
+    // The answers of the lines read whole, then the message.
+    FUZZ_CHECK(readFails);
+    FUZZ_CHECK(answers == wholeLines);
+    FUZZ_CHECK(status == 2);
+  } else {
+    FUZZ_CHECK(room != std::string::npos && out.text.size() <= room);
+    FUZZ_CHECK(answers <= lines);
+    FUZZ_CHECK(status == 2);
+  }
+  return 0;
+}

@@ -1,0 +1,229 @@
+#include "abi/command_text.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/codepage.hpp"
+
+namespace mervant::abi {
+namespace {
+
+using platform::AppendUtf8;
+using platform::ReadUtf8;
+using platform::WindowsByteOf;
+using platform::WindowsCodePoint;
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void appendHexEscape(std::string& out, unsigned char byte) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  const char escape[4] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+  out.append(escape, 4);
+}
+
+// The escape of the backslash and of the bytes that would break a line or its fields; nullptr
+// for any other byte.
+const char* lineEscape(unsigned char byte) {
+  switch (byte) {
+    case '\\': return "\\\\";
+    case '\t': return "\\t";
+    case '\r': return "\\r";
+    case '\n': return "\\n";
+    case 0: return "\\0";
+    default: return nullptr;
+  }
+}
+
+// Printable ASCII other than the backslash: shown as it is in every form.
+bool isPlain(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; }
+
+[[noreturn]] void refuse(const std::string& what, std::string_view problem) {
+  std::string message = what;
+  message += ": ";
+  message += problem;
+  throw UsageError{std::move(message)};
+}
+
+}  // namespace
+
+std::size_t decodeInto(char* out, std::size_t limit, std::string_view typed, const std::string& what) {
+  std::size_t n = 0;
+  const auto put = [&](char byte) {
+    if (n < limit) out[n] = byte;
+    ++n;
+  };
+  std::size_t i = 0;
+  while (i < typed.size()) {
+    const auto c = static_cast<unsigned char>(typed[i]);
+    if (c < 0x80 && c != '\\') {  // ASCII is the same byte in the Windows character set
+      put(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    if (c == '\\') {
+      if (i + 1 >= typed.size()) refuse(what, "a backslash at the end of a text");
+      switch (typed[i + 1]) {
+        case '\\': put('\\'); break;
+        case 't': put('\t'); break;
+        case 'r': put('\r'); break;
+        case 'n': put('\n'); break;
+        case '0': put('\0'); break;
+        case 'x': {
+          const int high = i + 2 < typed.size() ? hexValue(typed[i + 2]) : -1;
+          const int low = i + 3 < typed.size() ? hexValue(typed[i + 3]) : -1;
+          if (high < 0 || low < 0) refuse(what, "\\x needs two hexadecimal digits");
+          put(static_cast<char>(high * 16 + low));
+          i += 4;
+          continue;
+        }
+        default: {
+          // The character after the backslash, whole, as typed input is shown.
+          std::size_t end = i + 1;
+          if (!ReadUtf8(typed, end)) end = i + 2;
+          std::string problem = "unknown escape \\";
+          appendTyped(problem, typed.substr(i + 1, end - i - 1));
+          refuse(what, problem);
+        }
+      }
+      i += 2;
+      continue;
+    }
+    const auto codePoint = ReadUtf8(typed, i);
+    if (!codePoint) refuse(what, "malformed UTF-8");
+    const auto byte = WindowsByteOf(*codePoint);
+    if (!byte) {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "U+%04X is not in the Windows character set",
+                    static_cast<unsigned>(*codePoint));
+      refuse(what, buffer);
+    }
+    put(static_cast<char>(*byte));
+  }
+  return n;
+}
+
+void appendOutput(std::string& out, std::string_view bytes, bool raw) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // A run of printable ASCII goes in at once: most texts are nothing else.
+    std::size_t plain = i;
+    while (plain < bytes.size() && isPlain(static_cast<unsigned char>(bytes[plain]))) ++plain;
+    out.append(bytes.data() + i, plain - i);
+    if (plain == bytes.size()) return;
+    i = plain;
+    const auto byte = static_cast<unsigned char>(bytes[i++]);
+    if (raw) {
+      const char* escape = byte == 0 ? nullptr : lineEscape(byte);
+      if (escape != nullptr) {
+        out += escape;
+      } else {
+        out += static_cast<char>(byte);
+      }
+      continue;
+    }
+    if (const char* escape = lineEscape(byte)) {
+      out += escape;
+      continue;
+    }
+    const char32_t c = WindowsCodePoint(byte);
+    if (byte < 0x20 || byte == 0x7F || c == 0) {
+      appendHexEscape(out, byte);
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
+}
+
+void appendTyped(std::string& out, std::string_view typed) {
+  std::size_t i = 0;
+  while (i < typed.size()) {
+    const auto byte = static_cast<unsigned char>(typed[i]);
+    if (isPlain(byte)) {
+      out += static_cast<char>(byte);
+      ++i;
+    } else if (const char* escape = lineEscape(byte)) {
+      out += escape;
+      ++i;
+    } else if (byte < 0x80) {
+      appendHexEscape(out, byte);
+      ++i;
+    } else {
+      std::size_t end = i;
+      const auto codePoint = ReadUtf8(typed, end);
+      const bool shown = codePoint && *codePoint >= 0xA0 && !(*codePoint >= 0xD800 && *codePoint <= 0xDFFF);
+      if (shown) {
+        out.append(typed.data() + i, end - i);
+        i = end;
+      } else {
+        appendHexEscape(out, byte);
+        ++i;
+      }
+    }
+  }
+}
+
+std::string quoted(std::string_view typed) {
+  std::string out = "'";
+  appendTyped(out, typed);
+  out += '\'';
+  return out;
+}
+
+void AnswerLine::integerField(std::int64_t value, std::string_view label) {
+  separate();
+  line_ += label;
+  char digits[24];
+  const auto [end, status] = std::to_chars(digits, digits + sizeof digits, value);
+  line_.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+std::int64_t parseInteger(std::string_view text, std::int64_t lowest, std::int64_t highest, const std::string& what) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+    negative = digits[0] == '-';
+    digits.remove_prefix(1);
+  }
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  std::uint64_t magnitude = 0;
+  const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (digits.empty() || (status != std::errc() && status != std::errc::result_out_of_range) ||
+      end != digits.data() + digits.size()) {
+    refuse(what, "malformed number " + quoted(text));
+  }
+  const bool fits = status == std::errc() && magnitude <= (negative ? static_cast<std::uint64_t>(-lowest)
+                                                                     : static_cast<std::uint64_t>(highest));
+  if (!fits) {
+    refuse(what, std::string(text) + " is outside " + std::to_string(lowest) + " to " + std::to_string(highest));
+  }
+  return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+std::string decodeText(std::string_view typed, const std::string& what) {
+  // Every escape and every UTF-8 sequence decodes to fewer bytes than it takes.
+  std::string bytes(typed.size(), '\0');
+  bytes.resize(decodeInto(bytes.data(), bytes.size(), typed, what));
+  return bytes;
+}
+
+ShortString parseShortString(std::string_view typed, const std::string& what) {
+  ShortString text;
+  const std::size_t length = decodeInto(reinterpret_cast<char*>(text.chars()), ShortString::kMaxLength, typed, what);
+  if (length > ShortString::kMaxLength) {
+    refuse(what, "a text holds at most 255 characters, this one " + std::to_string(length));
+  }
+  text.setLength(length);
+  return text;
+}
+
+}  // namespace mervant::abi

@@ -1,0 +1,79 @@
+// What a routine's C++ signature makes of its C entry point: the C parameters (each parameter
+// kind's, after the result buffer of a text result), the C result, the argument bytes of the
+// 16-bit frame, and the body that converts, calls and catches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "abi/kinds.hpp"
+#include "core/failure.hpp"
+
+namespace mervant::abi {
+
+template <auto Fn>
+struct Signature;
+
+template <class R, class... P, R (*Fn)(P...)>
+struct Signature<Fn> {
+  static constexpr bool kStringResult = std::is_same_v<R, ShortString>;
+  static constexpr std::uint16_t kArgumentBytes = (std::uint16_t{0} + ... + Kind<P>::kSlotBytes);
+  using CParams = decltype(std::tuple_cat(std::declval<std::conditional_t<kStringResult, std::tuple<unsigned char*>, std::tuple<>>>(),
+                                          std::declval<typename Kind<P>::CParams>()...));
+  template <std::size_t I>
+  using CParam = std::tuple_element_t<I, CParams>;
+  static constexpr std::size_t kCArity = std::tuple_size_v<CParams>;
+  using CResult = typename ResultKind<R>::CType;
+
+  // Where the C parameters of C++ parameter J start.
+  template <std::size_t J>
+  static constexpr std::size_t cOffset() {
+    constexpr std::size_t sizes[] = {std::tuple_size_v<typename Kind<P>::CParams>..., 0};
+    std::size_t offset = kStringResult ? 1 : 0;
+    for (std::size_t k = 0; k < J; ++k) offset += sizes[k];
+    return offset;
+  }
+
+  template <std::size_t J, class Tuple, std::size_t... K>
+  static decltype(auto) makeParam(const Tuple& c, std::index_sequence<K...>) noexcept {
+    using ParamKind = Kind<std::tuple_element_t<J, std::tuple<P...>>>;
+    return ParamKind::fromC(std::get<cOffset<J>() + K>(c)...);
+  }
+
+  template <class Tuple, std::size_t... J>
+  static R invoke(const Tuple& c, std::index_sequence<J...>) {
+    return Fn(makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);
+  }
+
+  // The body of the C entry point: converts the C arguments, runs the routine, and hands a failure
+  // that escapes it to the library's handler; when that returns (the return mode), the routine
+  // gives its empty result.
+  template <class... C>
+  static CResult callC(const void* entry, C... c) noexcept {
+    const std::tuple<C...> args(c...);
+    ClearLastFailure();
+    try {
+      if constexpr (kStringResult) {
+        ResultKind<R>::store(invoke(args, std::index_sequence_for<P...>{}), std::get<0>(args));
+        return;
+      } else if constexpr (std::is_void_v<R>) {
+        invoke(args, std::index_sequence_for<P...>{});
+        return;
+      } else {
+        return ResultKind<R>::toC(invoke(args, std::index_sequence_for<P...>{}));
+      }
+    } catch (const std::exception& failure) {
+      FailCall(failure, entry);
+    }
+    if constexpr (kStringResult) {
+      if (std::get<0>(args) != nullptr) std::get<0>(args)[0] = 0;
+    } else if constexpr (!std::is_void_v<R>) {
+      return CResult{};
+    }
+  }
+};
+
+}  // namespace mervant::abi

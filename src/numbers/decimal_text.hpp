@@ -1,0 +1,22 @@
+// The decimal text conversions of reals that the rounding and formatting routines build on.
+#pragma once
+
+#include <cstdint>
+
+#include "mervant/numbers.hpp"
+
+namespace mervant {
+
+// 10^0 ... 10^10, exact.
+extern const Real48 PowersOfTen[11];
+
+// Reading and writing decimal text in the x87 extended working format.
+struct RealReading {
+  long double value;       // 0 when rejected
+  std::uint16_t position;  // 0 when the whole text was read, else the rejected character
+};
+RealReading TextToReal(const ShortString& text);
+ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals);
+
+
+}  // namespace mervant

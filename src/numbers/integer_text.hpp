@@ -1,0 +1,13 @@
+// What the other subsystems use of the integer text routines.
+#pragma once
+
+#include <cstdint>
+
+#include "mervant/shortstring.hpp"
+
+namespace mervant {
+
+// value in decimal, right-aligned with blanks in a field of width characters (never cut).
+ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width);
+
+}  // namespace mervant

@@ -1,0 +1,106 @@
+// The file service: files named in the OEM character set (code page 850) and reached in the file
+// system under the UTF-8 form of that name. Every operation returns a status: 0 on success,
+// otherwise the error number (errno) of the failure. Nothing here allocates.
+//
+// Only a regular file counts as a file: a directory (EISDIR), a device, a pipe or a socket
+// (EINVAL) is refused. A file without any write permission bit (mode & 0222 == 0) has the
+// read-only attribute: it opens for reading only and is neither written, replaced nor deleted,
+// whoever asks, root included (EACCES).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace mervant::platform {
+
+enum class FileAccess { Read, ReadWrite };
+
+class FileReplacement;
+
+// An open file; it is closed by close() or when the object goes away.
+class File {
+ public:
+  File() noexcept = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File();
+
+  bool isOpen() const noexcept { return descriptor_ >= 0; }
+  // Reads up to `count` bytes; fewer only at the end of the file.
+  int read(void* buffer, std::size_t count, std::size_t& transferred) noexcept;
+  // Writes `count` bytes; when the medium fills up, `transferred` tells how many got there.
+  int write(const void* buffer, std::size_t count, std::size_t& transferred) noexcept;
+  int length(std::int64_t& bytes) const noexcept;
+  // Waits until what was written is on the disk.
+  int flush() noexcept;
+  // Whether `oemName` names this very file, also through a link or another path.
+  bool isNamedBy(std::string_view oemName) const noexcept;
+  int close() noexcept;
+
+ private:
+  friend int OpenFile(std::string_view oemName, FileAccess access, File& file) noexcept;
+  friend int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept;
+  explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
+  int descriptor_ = -1;
+};
+
+// Opens an existing file.
+int OpenFile(std::string_view oemName, FileAccess access, File& file) noexcept;
+
+// Deletes a file by name; a symbolic link is removed itself, its target stays.
+int DeleteFile(std::string_view oemName) noexcept;
+
+// The new content of a file, written to a fresh file beside it and put in its place only by
+// commit(), so that a copy that fails half-way leaves the old file as it was. Dropped without a
+// trace when the object goes away uncommitted.
+class FileReplacement {
+ public:
+  FileReplacement() noexcept = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  int write(const void* buffer, std::size_t count, std::size_t& transferred) noexcept {
+    return file_.write(buffer, count, transferred);
+  }
+  // Flushes the new content to the disk and puts it in place of the old file.
+  int commit() noexcept;
+
+ private:
+  friend int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept;
+  void discard() noexcept;
+
+  File file_;
+  int directory_ = -1;          // where both the file and its replacement live
+  char temporaryName_[32] = {};  // the replacement's own name there, while it is not in place
+  char name_[256] = {};          // the name it takes there
+};
+
+// Starts replacing the file `oemName`, or creating it when none is there: a name that is a
+// symbolic link gets its target replaced. An existing file must be one that the caller may write;
+// it keeps its permission bits and, where the caller may give them, its owner and group. A new
+// file gets the usual permissions (0666 less the umask).
+int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept;
+
+// For the tests: sees the byte count of every read and write of a file.
+enum class Transfer { Read, Write };
+class TransferObserver {
+ public:
+  virtual ~TransferObserver() = default;
+  virtual void transferred(Transfer transfer, std::size_t bytes) noexcept = 0;
+};
+
+// Shows every transfer to `observer` until the guard ends.
+class TransferWatch {
+ public:
+  explicit TransferWatch(TransferObserver& observer) noexcept;
+  ~TransferWatch();
+  TransferWatch(const TransferWatch&) = delete;
+  TransferWatch& operator=(const TransferWatch&) = delete;
+
+ private:
+  TransferObserver* previous_;
+};
+
+}  // namespace mervant::platform

@@ -1,0 +1,111 @@
+// The edges of the calling paths: missing buffers, short frames, old hosts, and the failure mode
+// for callers that cannot catch the end of the process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "mervant/mervant.h"
+#include "support/host16.hpp"
+
+namespace {
+
+std::string lengthPrefixed(const unsigned char* bytes) { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
+
+TEST(CallingPaths, ANullTextByReferenceIsAnEmptyBufferOfCapacityZero) {
+  using ByReference = void (*)(unsigned char*, unsigned char*, uint16_t);
+  for (const ByReference routine : {&RSTRIP, &STRIP, &NOSPACE}) {
+    unsigned char result[256];
+    std::memset(result, 0xEE, sizeof result);
+    routine(result, nullptr, 20);
+    EXPECT_EQ(result[0], 0);
+    EXPECT_EQ(result[1], 0xEE);
+  }
+}
+
+TEST(CallingPaths, AFrameShorterThanTheArgumentsAndResultPointerRunsNothing) {
+  mervant::testing::Host16 host;
+  const std::uint32_t result = host.reserve(256);
+  *host.at(result) = 0x77;
+  host.push32(result);
+  host.push16(1);
+  MvRegisters16 registers{1, 2, 3};
+  const unsigned char* stack = host.stack();
+  for (const std::size_t bytes : {std::size_t{0}, std::size_t{2}, std::size_t{5}}) {
+    EXPECT_EQ(mv_call16(12, stack, bytes, host.api(), &registers), -1) << bytes;  // BOOLSTR needs 2 + 4
+  }
+  EXPECT_EQ(*host.at(result), 0x77);
+  EXPECT_EQ(mv_call16(12, stack, 6, host.api(), &registers), 2);
+  EXPECT_EQ(lengthPrefixed(host.at(result)), "TRUE");
+
+  host.clearStack();
+  host.push16(5);
+  host.push16(0);  // MIN takes 8 bytes; only 4 are the host's
+  EXPECT_EQ(mv_call16(41, host.stack(), host.stackBytes(), host.api(), &registers), -1);
+  EXPECT_EQ(registers.ax, 1);
+}
+
+TEST(CallingPaths, AHostStructSmallerThanTheLibrarysIsRefused) {
+  mervant::testing::Host16 host;
+  host.push16(0);
+  MvHost16 old = *host.api();
+  old.size = sizeof(MvHost16) - sizeof(void*);
+  MvRegisters16 registers{};
+  EXPECT_EQ(mv_call16(65, host.stack(), host.stackBytes(), &old, &registers), -1);
+  old.size = sizeof(MvHost16);
+  EXPECT_EQ(mv_call16(65, host.stack(), host.stackBytes(), &old, &registers), 2);
+}
+
+TEST(CallingPaths, LastValErrorAndVersionForOtherLanguages) {
+  EXPECT_EQ(STRINT(reinterpret_cast<const unsigned char*>("\x04" "12x4")), 12);
+  EXPECT_EQ(mv_last_val_error(), 3);
+  STRINT(reinterpret_cast<const unsigned char*>("\x02" "42"));
+  EXPECT_EQ(mv_last_val_error(), 0);
+  EXPECT_STREQ(mv_version(), MERVANT_VERSION_STRING);
+  EXPECT_EQ(std::to_string(MERVANT_VERSION_MAJOR) + "." + std::to_string(MERVANT_VERSION_MINOR) + "." +
+                std::to_string(MERVANT_VERSION_PATCH),
+            mv_version());
+}
+
+class FailureModeReturn : public ::testing::Test {
+ protected:
+  void SetUp() override { mv_set_failure_mode(MV_FAILURE_RETURN); }
+  void TearDown() override { mv_set_failure_mode(MV_FAILURE_EXIT); }
+};
+
+TEST_F(FailureModeReturn, AFailedCallGivesTheEmptyResultAndNamesTheFailureUntilTheNextCall) {
+  const unsigned char huge[] = "\x04" "1e40";
+  const MvReal48 r = STRDEZ(huge);
+  for (const uint8_t b : r.bytes) EXPECT_EQ(b, 0);
+  ASSERT_NE(mv_last_failure(), nullptr);
+  EXPECT_EQ(std::string(mv_last_failure()), "EOverflow: \xC3\x9C" "berlauf bei Gleitkomma-Operation");
+
+  unsigned char result[256];
+  BOOLSTR(result, 1);  // the next call of the thread forgets the failure
+  EXPECT_EQ(mv_last_failure(), nullptr);
+
+  // A foreign reference: REMSTR changes nothing, returns null.
+  MvStringRef foreign = huge;
+  EXPECT_EQ(REMSTR(&foreign), nullptr);
+  EXPECT_EQ(foreign, huge);
+  ASSERT_NE(mv_last_failure(), nullptr);
+  EXPECT_EQ(std::string(mv_last_failure()).rfind("EInvalidPointer: ", 0), 0u);
+
+  // A text result: the empty text, nothing else written.
+  std::memset(result, 0xEE, sizeof result);
+  GETSTR(result, huge);
+  EXPECT_EQ(result[0], 0);
+  EXPECT_EQ(result[1], 0xEE);
+}
+
+TEST_F(FailureModeReturn, TheSixteenBitFrameGivesEmptyRegistersAndWritesNoOutputs) {
+  mervant::testing::Host16 host;
+  const std::uint32_t text = host.placeText("1e40");
+  host.push32(text);
+  MvRegisters16 registers{1, 2, 3};
+  EXPECT_EQ(mv_call16(31, host.stack(), host.stackBytes(), host.api(), &registers), 4);  // STRDEZ
+  EXPECT_EQ(registers.ax | registers.bx | registers.dx, 0);
+  EXPECT_NE(mv_last_failure(), nullptr);
+}
+
+}  // namespace

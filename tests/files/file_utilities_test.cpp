@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mervant/mervant.h"
+#include "mervant/mervant.hpp"
+#include "platform/files.hpp"
+#include "runner.hpp"
+#include "support/host16.hpp"
+#include "support/scripted_toolkit.hpp"
+
+namespace mervant {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCopyFailed = "Fehler beim Kopieren";
+
+// Each test works in a fresh directory of its own, which is the current directory meanwhile, so
+// that the names handed to the routines are short and relative.
+class Files : public ::testing::Test, public testing::WithScriptedToolkit {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "mervant-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(directory_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  // A file with the given content and permission bits (0444: read-only).
+  static void makeFile(const std::string& name, const std::string& content, mode_t mode = 0644) {
+    std::ofstream(name, std::ios::binary) << content;
+    ASSERT_EQ(chmod(name.c_str(), mode), 0) << name;
+  }
+  static std::optional<std::string> contentOf(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Every name in a directory, hidden ones too: a left-over temporary file shows here.
+  static std::set<std::string> namesIn(const std::string& where = ".") {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(where)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  // Bytes that differ from block to block, so that a block out of place shows.
+  static std::string somePattern(std::size_t size) {
+    std::string bytes(size, 0);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    return bytes;
+  }
+  // The texts of the error boxes shown so far, which are then forgotten.
+  std::vector<std::string> takeBoxes() {
+    std::vector<std::string> texts;
+    for (const auto& box : toolkit.boxes) {
+      EXPECT_EQ(box.kind, platform::BoxKind::Error);
+      texts.push_back(box.text);
+    }
+    toolkit.boxes.clear();
+    return texts;
+  }
+  using Boxes = std::vector<std::string>;
+
+  fs::path directory_, previous_;
+};
+
+TEST_F(Files, ExistIsTrueForARegularFileThatOpensForReading) {
+  makeFile("daten.txt", "abc");
+  makeFile("nurlesen.txt", "abc", 0444);
+  makeFile("leer.txt", "");
+  fs::create_directory("ordner");
+  fs::create_symlink("daten.txt", "verweis");
+  fs::create_symlink("fehlt.txt", "ins-leere");
+  ASSERT_EQ(mkfifo("rohr", 0644), 0);  // would block an open for reading: must not even be opened
+  const struct {
+    std::string name;
+    bool exists;
+  } cases[] = {
+      {"daten.txt", true},  {"nurlesen.txt", true}, {"leer.txt", true},  {"fehlt.txt", false},
+      {"ordner", false},    {"verweis", true},      {"ins-leere", false}, {"rohr", false},
+      {"", false},          {std::string("daten.txt\0.bak", 14), true},  // cut at the zero
+      {"daten.txt/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EXIST(ShortString(c.name)), c.exists) << c.name;
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+TEST_F(Files, FileSizeIsTheLengthOrZero) {
+  makeFile("5000.bin", somePattern(5000));
+  makeFile("leer.bin", "");
+  makeFile("nurlesen.bin", somePattern(100), 0444);
+  fs::create_directory("ordner");
+  const struct {
+    std::string name;
+    std::int32_t size;
+    Boxes shown;
+  } cases[] = {
+      {"5000.bin", 5000, {}},
+      {"leer.bin", 0, {}},
+      {"nurlesen.bin", 0, {}},  // opened for writing too, which a read-only file refuses
+      {"fehlt.bin", 0, {"Datei fehlt.bin nicht gefunden!"}},
+      {"ordner", 0, {"Datei ordner nicht gefunden!"}},
+      {"", 0, {"Datei  nicht gefunden!"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FILE_SIZE(ShortString(c.name)), c.size) << c.name;
+    EXPECT_EQ(takeBoxes(), c.shown) << c.name;
+  }
+}
+
+TEST_F(Files, FileSizeOfTwoGibibytesOrMoreIsTheLargest32BitValue) {
+  const struct {
+    off_t length;
+    std::int32_t size;
+  } cases[] = {{2147483647, 2147483647}, {2147483648, 2147483647}, {4294967296 + 5, 2147483647}};
+  for (const auto& c : cases) {
+    makeFile("gross.bin", "");
+    if (truncate("gross.bin", c.length) != 0) GTEST_SKIP() << "no sparse file of " << c.length << " bytes here";
+    EXPECT_EQ(FILE_SIZE("gross.bin"), c.size) << c.length;
+  }
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+TEST_F(Files, FileDelDeletesAWritableFileAndSaysNothing) {
+  makeFile("weg.txt", "x");
+  makeFile("nurlesen.txt", "x", 0444);
+  makeFile("ziel.txt", "x");
+  fs::create_directory("ordner");
+  fs::create_symlink("ziel.txt", "verweis");
+  for (const char* name : {"weg.txt", "nurlesen.txt", "ordner", "fehlt.txt", "", "verweis"}) FILE_DEL(name);
+  // The read-only file stays although the directory would let it go; of a link only the link goes.
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"nurlesen.txt", "ordner", "ziel.txt"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+struct Transfers final : platform::TransferObserver {
+  void transferred(platform::Transfer transfer, std::size_t bytes) noexcept override {
+    seen.push_back((transfer == platform::Transfer::Read ? "read " : "write ") + std::to_string(bytes));
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(Files, FileCopyMovesBlocksOf2048BytesThenAnEmptyRead) {
+  const std::string content = somePattern(5000);
+  makeFile("quelle.bin", content);
+  Transfers transfers;
+  {
+    const platform::TransferWatch watch(transfers);
+    EXPECT_TRUE(FILE_COPY("quelle.bin", "kopie.bin"));
+  }
+  EXPECT_EQ(transfers.seen, (std::vector<std::string>{"read 2048", "write 2048", "read 2048", "write 2048", "read 904",
+                                                      "write 904", "read 0", "write 0"}));
+  EXPECT_EQ(contentOf("kopie.bin"), content);
+  EXPECT_EQ(contentOf("quelle.bin"), content);
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.bin", "kopie.bin"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+TEST_F(Files, FileCopyCreatesOrReplacesTheWholeDestination) {
+  makeFile("leer.txt", "");
+  makeFile("kurz.txt", "neu");
+  makeFile("lang.txt", "ein alter, langer Inhalt", 0640);
+  const mode_t previousMask = umask(022);
+  EXPECT_TRUE(FILE_COPY("leer.txt", "neu.txt"));
+  EXPECT_TRUE(FILE_COPY("kurz.txt", "lang.txt"));
+  umask(previousMask);
+  EXPECT_EQ(contentOf("neu.txt"), "");
+  EXPECT_EQ(contentOf("lang.txt"), "neu");
+  // A new file gets the usual permissions, a replaced one keeps its own.
+  EXPECT_EQ(fs::status("neu.txt").permissions(), static_cast<fs::perms>(0644));
+  EXPECT_EQ(fs::status("lang.txt").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"leer.txt", "kurz.txt", "lang.txt", "neu.txt"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+TEST_F(Files, FileCopyThatFailsTellsWhyAndLeavesTheDestinationAsItWas) {
+  makeFile("quelle.txt", "neu");
+  makeFile("nurlesen.txt", "neu", 0444);
+  makeFile("alt.txt", "alt");
+  makeFile("geschuetzt.txt", "alt", 0444);
+  fs::create_directory("ordner");
+  const struct {
+    std::string source, destination;
+    Boxes shown;
+  } cases[] = {
+      {"fehlt.txt", "ziel.txt", {"Datei fehlt.txt existiert nicht !"}},
+      {"", "ziel.txt", {"Datei  existiert nicht !"}},
+      {"ordner", "ziel.txt", {"Datei ordner existiert nicht !"}},
+      {"nurlesen.txt", "ziel.txt", {kCopyFailed}},  // the source is opened for writing too
+      {"quelle.txt", "geschuetzt.txt", {kCopyFailed}},
+      {"quelle.txt", "ordner", {kCopyFailed}},
+      {"quelle.txt", "fehlt/ziel.txt", {kCopyFailed}},
+      {"quelle.txt", "", {kCopyFailed}},
+      {"quelle.txt", "ziel.txt/", {kCopyFailed}},
+  };
+  const std::set<std::string> before = namesIn();
+  for (const auto& c : cases) {
+    EXPECT_FALSE(FILE_COPY(ShortString(c.source), ShortString(c.destination))) << c.source << " " << c.destination;
+    EXPECT_EQ(takeBoxes(), c.shown) << c.source << " " << c.destination;
+    EXPECT_EQ(namesIn(), before) << c.source << " " << c.destination;
+    EXPECT_EQ(namesIn("ordner"), std::set<std::string>{}) << c.source << " " << c.destination;
+  }
+  EXPECT_EQ(contentOf("geschuetzt.txt"), "alt");
+  EXPECT_EQ(contentOf("quelle.txt"), "neu");
+}
+
+TEST_F(Files, FileCopyOfAFileOntoItselfIsRefusedAndLosesNothing) {
+  const std::string content = somePattern(3000);
+  makeFile("quelle.bin", content);
+  fs::create_directory("ordner");
+  fs::create_hard_link("quelle.bin", "ordner/zweiter-name.bin");
+  fs::create_symlink("../quelle.bin", "ordner/verweis.bin");
+  for (const char* destination : {"quelle.bin", "./quelle.bin", "ordner/../quelle.bin", "ordner/zweiter-name.bin",
+                                  "ordner/verweis.bin"}) {
+    EXPECT_FALSE(FILE_COPY("quelle.bin", destination)) << destination;
+    EXPECT_EQ(takeBoxes(), Boxes{kCopyFailed}) << destination;
+    EXPECT_EQ(contentOf("quelle.bin"), content) << destination;
+    EXPECT_TRUE(fs::is_symlink("ordner/verweis.bin"));
+  }
+  EXPECT_EQ(namesIn("ordner"), (std::set<std::string>{"zweiter-name.bin", "verweis.bin"}));
+}
+
+TEST_F(Files, FileCopyOntoASymbolicLinkReplacesItsTarget) {
+  makeFile("quelle.txt", "neu");
+  fs::create_directory("ordner");
+  makeFile("ordner/ziel.txt", "alt");
+  fs::create_symlink("ordner/ziel.txt", "verweis");
+  fs::create_symlink("ordner/noch-nicht.txt", "ins-leere");
+  EXPECT_TRUE(FILE_COPY("quelle.txt", "verweis"));
+  EXPECT_TRUE(FILE_COPY("quelle.txt", "ins-leere"));
+  EXPECT_TRUE(fs::is_symlink("verweis"));
+  EXPECT_TRUE(fs::is_symlink("ins-leere"));
+  EXPECT_EQ(contentOf("ordner/ziel.txt"), "neu");
+  EXPECT_EQ(contentOf("ordner/noch-nicht.txt"), "neu");
+  EXPECT_EQ(namesIn("ordner"), (std::set<std::string>{"ziel.txt", "noch-nicht.txt"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+// The copies that run out of room: an existing destination keeps its old content, a new one is
+// not there, and no partial file is left behind.
+class FilesOnAFullMedium : public Files {
+ protected:
+  // Copies `source` onto an existing and onto a new file in `where`; both copies must fail.
+  void copyWithoutRoom(const std::string& source, const std::string& where) {
+    const std::string old = where + "/alt.bin", fresh = where + "/neu.bin";
+    makeFile(old, "alter Inhalt");
+    EXPECT_FALSE(FILE_COPY(ShortString(source), ShortString(old)));
+    EXPECT_FALSE(FILE_COPY(ShortString(source), ShortString(fresh)));
+    EXPECT_EQ(takeBoxes(), (Boxes{kCopyFailed, kCopyFailed}));
+    EXPECT_EQ(contentOf(old), "alter Inhalt");
+    EXPECT_EQ(namesIn(where), std::set<std::string>{"alt.bin"});
+  }
+};
+
+TEST_F(FilesOnAFullMedium, ALimitOnTheFileSize) {
+  makeFile("quelle.bin", somePattern(5000));
+  fs::create_directory("ordner");
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit limited = previous;
+  limited.rlim_cur = 3000;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  copyWithoutRoom("quelle.bin", "ordner");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+}
+
+TEST_F(FilesOnAFullMedium, ASmallFileSystem) {
+  fs::create_directory("klein");
+  if (mount("tmpfs", "klein", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a file system here";
+  struct Unmount {
+    ~Unmount() { umount2("klein", MNT_DETACH); }
+  } unmount;
+  makeFile("quelle.bin", somePattern(200000));
+  copyWithoutRoom("quelle.bin", "klein");
+}
+
+TEST_F(Files, NamesAreCutAtSeventyNineCharactersAndReachTheFileSystemInUtf8) {
+  makeFile("quelle.txt", "abc");
+  const std::string long100(100, 'n');
+  EXPECT_TRUE(FILE_COPY("quelle.txt", ShortString(long100)));
+  EXPECT_TRUE(EXIST(ShortString(std::string(79, 'n') + "whatever follows")));
+  EXPECT_EQ(FILE_SIZE(ShortString(long100)), 3);
+  // Windows-1252 to the OEM set to UTF-8: the umlauts as they are, the euro sign (which the OEM set
+  // lacks) as E, the broken bar as the OEM set has it.
+  const ShortString umlauts("M\xFCller \xC4\xD6\xDC\xDF.txt");
+  const std::string umlautsOnDisk = "M\xC3\xBCller \xC3\x84\xC3\x96\xC3\x9C\xC3\x9F.txt";
+  EXPECT_TRUE(FILE_COPY("quelle.txt", umlauts));
+  EXPECT_TRUE(FILE_COPY("quelle.txt", "\x80uro \xA6 \xB5.txt"));
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.txt", std::string(79, 'n'), umlautsOnDisk,
+                                              "Euro \xC2\xA6 \xC2\xB5.txt"}));
+  EXPECT_TRUE(EXIST(umlauts));
+  FILE_DEL(umlauts);
+  EXPECT_FALSE(fs::exists(umlautsOnDisk));
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+TEST_F(Files, MessagesQuoteTheNameAsPassedAndStopAt255Characters) {
+  const std::string umlauts = "F\xFC\xDF" "e.txt", withZero("fehlt\0.txt", 10), long250(250, 'x');
+  FILE_SIZE(ShortString(umlauts));
+  FILE_SIZE(ShortString(withZero));
+  FILE_COPY(ShortString(long250), "ziel.txt");
+  FILE_SIZE(ShortString(long250));
+  EXPECT_EQ(takeBoxes(), (Boxes{"Datei " + umlauts + " nicht gefunden!", "Datei " + withZero + " nicht gefunden!",
+                            "Datei " + long250.substr(0, 249), "Datei " + long250.substr(0, 249)}));
+}
+
+TEST_F(Files, EveryCallingPathReachesTheRoutines) {
+  makeFile("quelle.bin", somePattern(5000));
+  const unsigned char source[] = "\x0Aquelle.bin", copy[] = "\x09kopie.bin";
+  EXPECT_EQ(::EXIST(source), 1);
+  EXPECT_EQ(::FILE_COPY(source, copy), 1);
+  EXPECT_EQ(::FILE_SIZE(copy), 5000);
+  ::FILE_DEL(copy);
+  EXPECT_EQ(::EXIST(copy), 0);
+  EXPECT_EQ(::FILE_SIZE(nullptr), 0);  // a NULL name is the empty one
+  EXPECT_EQ(takeBoxes(), Boxes{"Datei  nicht gefunden!"});
+
+  testing::Host16 host;
+  host.push32(host.placeText("quelle.bin"));
+  MvRegisters16 registers{};
+  EXPECT_EQ(mv_call16(63, host.stack(), host.stackBytes(), host.api(), &registers), 4);
+  EXPECT_EQ(registers.dx << 16 | registers.ax, 5000);
+
+  // The command line takes UTF-8 and hands the routine Windows-1252.
+  const std::string greeting = "Gr\xC3\xBC\xC3\x9F" "e";
+  const std::pair<std::vector<std::string>, std::string> calls[] = {
+      {{"FILE_COPY", "quelle.bin", greeting}, "true"},
+      {{"FILE_SIZE", greeting}, "5000"},
+      {{"EXIST", "fehlt"}, "false"},
+  };
+  for (const auto& [arguments, line] : calls) {
+    cli::MemorySource in;
+    cli::MemorySink out, err;
+    EXPECT_EQ(cli::runCommand(arguments, in, out, err), 0) << err.text;
+    EXPECT_EQ(out.text, line + "\n");
+  }
+  EXPECT_TRUE(fs::exists(greeting));
+}
+
+}  // namespace
+}  // namespace mervant
