@@ -44,14 +44,9 @@ inline void copyFixed(unsigned char* dst, const unsigned char* src) noexcept {
   __builtin_memcpy(dst, bytes, size);
 }
 
-// n bytes from src to dst, which do not overlap, without touching a byte beyond them: sixteen at a
-// time and the rest as one overlapping block, or two overlapping words when n < 16. (The compiler
-// would turn a memcpy of a length it knows to be small into `rep movsq`, several times slower.)
-inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
-  if (n >= kBlock) {
-    for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, load(src + i));
-    store(dst + n - kBlock, load(src + n - kBlock));
-  } else if (n >= 8) {
+// n < 16 bytes from src to dst, which do not overlap, as two overlapping words.
+inline void copyShort(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
+  if (n >= 8) {
     copyFixed<8>(dst, src);
     copyFixed<8>(dst + n - 8, src + n - 8);
   } else if (n >= 4) {
@@ -62,6 +57,18 @@ inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t 
     dst[n / 2] = src[n / 2];
     dst[n - 1] = src[n - 1];
   }
+}
+
+// n bytes from src to dst, which do not overlap, without touching a byte beyond them: sixteen at a
+// time and the rest as one overlapping block. (The compiler would turn a memcpy of a length it
+// knows to be small into `rep movsq`, several times slower.)
+inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
+  if (n < kBlock) {
+    copyShort(dst, src, n);
+    return;
+  }
+  for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, load(src + i));
+  store(dst + n - kBlock, load(src + n - kBlock));
 }
 
 // n copies of c at dst, in the same way.
@@ -110,15 +117,21 @@ inline Window window(const unsigned char* s, std::size_t i, std::size_t readable
   return {load(s + readable - kBlock), static_cast<unsigned>(i + kBlock - readable)};
 }
 
-// The position of the first of s[0..n) that fails the test; n if all pass.
+// Whether the quick test holds on all of the 64 characters at p.
+template <class Test>
+inline bool quickRun(const unsigned char* p) noexcept {
+  const Block all = _mm_and_si128(_mm_and_si128(Test::quick(load(p)), Test::quick(load(p + 16))),
+                                  _mm_and_si128(Test::quick(load(p + 32)), Test::quick(load(p + 48))));
+  return lanes(all) == kAllLanes;
+}
+
+// The position of the first of s[0..n) that fails the test; n if all pass. Runs that pass the
+// quick test go 64 characters at a time, the last 64 read as one group however they fall.
 template <class Test>
 std::size_t leadingRun(const unsigned char* s, std::size_t n) noexcept {
   std::size_t i = 0;
-  for (; i + 4 * kBlock <= n; i += 4 * kBlock) {
-    const Block all = _mm_and_si128(_mm_and_si128(Test::quick(load(s + i)), Test::quick(load(s + i + 16))),
-                                    _mm_and_si128(Test::quick(load(s + i + 32)), Test::quick(load(s + i + 48))));
-    if (lanes(all) != kAllLanes) break;
-  }
+  while (i + 4 * kBlock <= n && quickRun<Test>(s + i)) i += 4 * kBlock;
+  if (i != 0 && i + 4 * kBlock > n && quickRun<Test>(s + n - 4 * kBlock)) return n;
   for (; i + kBlock <= n; i += kBlock) {
     const unsigned failing = ~lanes(Test::block(load(s + i))) & kAllLanes;
     if (failing != 0) return i + lowestLane(failing);
@@ -136,25 +149,17 @@ std::size_t leadingRun(const unsigned char* s, std::size_t n) noexcept {
 // run of blanks, skipped at the speed of a copy.
 inline std::size_t blankRun(const unsigned char* s, std::size_t n) noexcept {
   std::size_t i = 0;
-  for (; i + 4 * kBlock <= n; i += 4 * kBlock) {
-    const Block all = _mm_and_si128(_mm_and_si128(equal(load(s + i), ' '), equal(load(s + i + 16), ' ')),
-                                    _mm_and_si128(equal(load(s + i + 32), ' '), equal(load(s + i + 48), ' ')));
-    if (lanes(all) != kAllLanes) break;
-  }
+  while (i + 4 * kBlock <= n && quickRun<Blanks>(s + i)) i += 4 * kBlock;
   return i;
 }
 
 // n less the characters at the end of s[first..n) that pass the test: the scan from the back
-// stops at `first`.
+// stops at `first`. As leadingRun, backwards.
 template <class Test>
 std::size_t withoutTrailingRun(const unsigned char* s, std::size_t n, std::size_t first = 0) noexcept {
   std::size_t end = n;
-  for (; end >= first + 4 * kBlock; end -= 4 * kBlock) {
-    const unsigned char* p = s + end - 4 * kBlock;
-    const Block all = _mm_and_si128(_mm_and_si128(Test::quick(load(p)), Test::quick(load(p + 16))),
-                                    _mm_and_si128(Test::quick(load(p + 32)), Test::quick(load(p + 48))));
-    if (lanes(all) != kAllLanes) break;
-  }
+  while (end >= first + 4 * kBlock && quickRun<Test>(s + end - 4 * kBlock)) end -= 4 * kBlock;
+  if (end != n && end < first + 4 * kBlock && n >= first + 4 * kBlock && quickRun<Test>(s + first)) return first;
   for (; end >= first + kBlock; end -= kBlock) {
     const unsigned failing = ~lanes(Test::block(load(s + end - kBlock))) & kAllLanes;
     if (failing != 0) return end - kBlock + highestLane(failing) + 1;
@@ -256,7 +261,7 @@ inline void put(unsigned char* dst, std::size_t room, Block b, std::size_t count
   }
   alignas(16) unsigned char lanesOfB[kBlock];
   store(lanesOfB, b);
-  copyBytes(dst, lanesOfB, count < room ? count : room);
+  copyShort(dst, lanesOfB, count < room ? count : room);
 }
 
 // Writes a packed block in the same way: its halves as two stores of eight.
@@ -268,8 +273,8 @@ inline void put(unsigned char* dst, std::size_t room, const Packed& p) noexcept 
   }
   alignas(16) unsigned char lanesOfB[kBlock];
   store(lanesOfB, p.b);
-  copyBytes(dst, lanesOfB, p.low < room ? p.low : room);
-  if (room > p.low) copyBytes(dst + p.low, lanesOfB + 8, p.high < room - p.low ? p.high : room - p.low);
+  copyShort(dst, lanesOfB, p.low < room ? p.low : room);
+  if (room > p.low) copyShort(dst + p.low, lanesOfB + 8, p.high < room - p.low ? p.high : room - p.low);
 }
 
 // A text read in blocks: whole blocks from chars, the last one as scan::window reads it.

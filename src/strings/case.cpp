@@ -20,8 +20,10 @@ std::size_t BlocksOf(std::size_t n) noexcept { return n / kBlock + 1; }
 
 // The lanes of block j that hold characters of a text of n characters (not the length byte).
 unsigned CharacterLanes(std::size_t j, std::size_t n) noexcept {
+  unsigned lanes = j == 0 ? scan::kAllLanes - 1 : scan::kAllLanes;
   const std::size_t end = n + 1 - kBlock * j;  // bytes of the text from the block's start on
-  return scan::laneBits(j == 0 ? 1 : 0, end < kBlock ? static_cast<unsigned>(end) : kBlock);
+  if (end < kBlock) lanes &= (1u << end) - 1;
+  return lanes;
 }
 
 Block Quotes(Block b) noexcept { return _mm_or_si128(scan::equal(b, '\''), scan::equal(b, '"')); }
@@ -36,11 +38,6 @@ Block OddMarksUpTo(Block marks, Block before) noexcept {
   return _mm_xor_si128(marks, before);
 }
 
-// Lane 15 of b in every lane (b holds 0 or 0xFF in each lane).
-Block LastLaneEverywhere(Block b) noexcept {
-  return _mm_srai_epi16(_mm_shuffle_epi32(_mm_shufflehi_epi16(b, 0xFF), 0xFF), 8);
-}
-
 enum class Quoted { UpperOutside, ZeroInside };
 
 // The scan UPGANS and EXGANS share: every quotation mark switches between outside and inside,
@@ -48,18 +45,29 @@ enum class Quoted { UpperOutside, ZeroInside };
 // parity of the marks before it.
 ShortString ConvertAroundQuotes(const ShortString& text, Quoted mode) noexcept {
   const std::size_t n = text.length();
+  const std::size_t blocks = BlocksOf(n);
   ShortString result;
-  Block inside = _mm_setzero_si128();  // after the block before
-  for (std::size_t j = 0; j < BlocksOf(n); ++j) {
+  bool inside = false;  // after the block before
+  for (std::size_t j = 0; j < blocks; ++j) {
     const Block b = scan::load(text.data() + kBlock * j);
     Block marks = Quotes(b);
     if (j == 0) marks = _mm_andnot_si128(kLengthByte, marks);
-    const Block insideHere = OddMarksUpTo(marks, inside);
-    // A mark is unchanged by the upper-casing, so only the zeroing needs to keep it apart.
-    const Block converted = mode == Quoted::UpperOutside ? scan::select(insideHere, b, scan::Upper<false>::block(b))
-                                                         : _mm_andnot_si128(_mm_andnot_si128(marks, insideHere), b);
+    const unsigned markBits = scan::lanes(marks);
+    Block converted;
+    if (markBits == 0) {  // the whole block on one side
+      if (mode == Quoted::UpperOutside) {
+        converted = inside ? b : scan::Upper<false>::block(b);
+      } else {
+        converted = inside ? _mm_setzero_si128() : b;
+      }
+    } else {
+      const Block insideHere = OddMarksUpTo(marks, inside ? scan::splat(0xFF) : _mm_setzero_si128());
+      // A mark is unchanged by the upper-casing, so only the zeroing needs to keep it apart.
+      converted = mode == Quoted::UpperOutside ? scan::select(insideHere, b, scan::Upper<false>::block(b))
+                                               : _mm_andnot_si128(_mm_andnot_si128(marks, insideHere), b);
+      inside = inside != (__builtin_parity(markBits) != 0);
+    }
     scan::store(result.data() + kBlock * j, converted);
-    inside = LastLaneEverywhere(insideHere);
   }
   result.setLength(n);
   return result;
@@ -81,21 +89,20 @@ ShortString UPSTR(const ShortString& text) {
     const std::size_t at = kBlock * j + added;  // where the block's first byte goes
     if (at >= kBytes) break;  // full: the rest is cut
     const Block b = scan::load(text.data() + kBlock * j);
-    const Block upper = scan::Upper<true>::block(b);
     unsigned sharpBits = scan::lanes(scan::equal(b, kSharpS));
     if (sharpBits != 0) sharpBits &= CharacterLanes(j, n);
     if (sharpBits == 0) {
-      scan::put(out + at, kBytes - at, upper, kBlock);
+      scan::put(out + at, kBytes - at, scan::Upper<true>::block(b), kBlock);
       continue;
     }
-    const Block sharp = scan::laneMask(sharpBits);
-    const Block withS = scan::select(sharp, scan::splat('S'), upper);
     if (sharpBits == scan::kAllLanes) {
-      scan::put(out + at, kBytes - at, withS, kBlock);
-      if (at + kBlock < kBytes) scan::put(out + at + kBlock, kBytes - at - kBlock, withS, kBlock);
+      scan::put(out + at, kBytes - at, scan::splat('S'), kBlock);
+      if (at + kBlock < kBytes) scan::put(out + at + kBlock, kBytes - at - kBlock, scan::splat('S'), kBlock);
       added += kBlock;
       continue;
     }
+    const Block sharp = scan::laneMask(sharpBits);
+    const Block withS = scan::select(sharp, scan::splat('S'), scan::Upper<true>::block(b));
     const scan::Packed first = scan::removeLanes(_mm_unpacklo_epi8(withS, withS),
                                                  scan::lanes(_mm_andnot_si128(_mm_unpacklo_epi8(sharp, sharp), secondCopies)));
     const scan::Packed second = scan::removeLanes(_mm_unpackhi_epi8(withS, withS),
@@ -123,7 +130,7 @@ ShortString DOWNSTR(const ShortString& text) {
 // blank or hyphen. Lowering never makes or unmakes a blank or a hyphen, so whether a character
 // starts a word can be read from the text as it came in.
 ShortString LOWSERCASE(const ShortString& text) {
-  const std::size_t n = scan::find(0, text.chars(), 0, text.length(), ShortString::kMaxLength);
+  std::size_t n = text.length();
   ShortString result;
   for (std::size_t j = 0; j < BlocksOf(n); ++j) {
     const Block b = scan::load(text.data() + kBlock * j);
@@ -132,7 +139,10 @@ ShortString LOWSERCASE(const ShortString& text) {
     Block wordStart = _mm_or_si128(scan::equal(before, ' '), scan::equal(before, '-'));
     if (j == 0) wordStart = _mm_or_si128(wordStart, _mm_slli_si128(kLengthByte, 1));
     const Block lowered = scan::Lower<false>::block(b);
-    scan::store(result.data() + kBlock * j, scan::select(wordStart, scan::Upper<false>::block(lowered), lowered));
+    const Block raised = _mm_and_si128(_mm_and_si128(wordStart, scan::inRange(lowered, 'a', 'z')), scan::splat(32));
+    scan::store(result.data() + kBlock * j, _mm_sub_epi8(lowered, raised));
+    const unsigned zeros = scan::lanes(scan::equal(b, 0)) & CharacterLanes(j, n);
+    if (zeros != 0) n = kBlock * j + scan::lowestLane(zeros) - 1;  // the text ends before it
   }
   result.setLength(n);
   return result;

@@ -39,9 +39,8 @@ ShortString LEFT(const ShortString& text, std::uint8_t width) {
 // A width above 255 is taken as 255: no text can be longer, so the text right-aligned in 255
 // characters is the widest field there is (filling towards a larger width could never finish).
 ShortString RIGHT(const ShortString& text, std::int16_t width) {
-  if (width < 1) return ShortString();
-  const std::size_t field = width > 255 ? 255 : static_cast<std::size_t>(width);
-  const std::size_t n = scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
+  const std::size_t field = width < 1 ? 0 : width > 255 ? 255 : static_cast<std::size_t>(width);
+  const std::size_t n = field == 0 ? 0 : scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t kept = n < field ? n : field;
   ShortString result;
   scan::fillBytes(result.chars(), ' ', field - kept);
