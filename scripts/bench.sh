@@ -3,8 +3,9 @@
 # Release tree (build-bench/), runs each on one core, and prints the tables of docs/benchmarks.md:
 # every routine through its exported C entry point of libmervant.so (and beside it through the C++
 # API), against the floor of copying its bytes with libc memcpy and against its peers, as the
-# minimum and the median of N repeated runs (10 by default), with the ratios of the medians and
-# the goals they are held to. Other options go to every benchmark program
+# minimum and the median of N repeated runs (10 by default, interleaved in a random order so that a
+# burst of other work on the machine does not fall on all the runs of one benchmark), with the
+# ratios of the medians and the goals they are held to. Other options go to every benchmark program
 # (e.g. --benchmark_filter=STRINT).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
@@ -50,7 +51,8 @@ results="$tree/results.csv"
 for program in "${programs[@]}"; do
   echo "bench: running $program${pin:+ on core $cpu}" >&2
   "${pin[@]}" "$tree/bench/$program" --benchmark_format=csv --benchmark_min_time=0.03 \
-    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true "${extra[@]}" 2>/dev/null |
+    --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true "${extra[@]}" 2>/dev/null |
     grep '^"' >>"$results"
 done
 

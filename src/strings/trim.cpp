@@ -165,9 +165,11 @@ ShortString NOSPACE(StringVar s) {
   // The lanes to take out of a block whose lanes `inText` hold characters, from lane `from` on.
   auto blanksOutside = [&open](Block b, unsigned inText, unsigned from) noexcept {
     const unsigned blanks = scan::lanes(Blanks::block(b));
-    const unsigned apostrophes = scan::lanes(scan::equal(b, '\'')) & inText;
-    const unsigned doubleMarks = scan::lanes(scan::equal(b, '"')) & inText;
-    if ((apostrophes | doubleMarks | open) == 0) return blanks | (~inText & scan::kAllLanes);
+    const Block apostropheLanes = scan::equal(b, '\'');
+    const Block markLanes = _mm_or_si128(apostropheLanes, scan::equal(b, '"'));
+    if ((scan::lanes(markLanes) & inText) == 0 && open == 0) return blanks | (~inText & scan::kAllLanes);
+    const unsigned apostrophes = scan::lanes(apostropheLanes) & inText;
+    const unsigned doubleMarks = scan::lanes(markLanes) & inText & ~apostrophes;
     // With marks of one kind only that matter here, each of them switches in or out of the
     // quotation: a lane is inside when an odd number of them lie before it.
     const unsigned char kind = open != 0 ? open : doubleMarks == 0 ? '\'' : '"';
