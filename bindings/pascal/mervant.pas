@@ -114,6 +114,14 @@ procedure ERRORWINDOW(const Text, Detail: ShortString);
 procedure SERRORWINDOW(const Text, Detail: ShortString);
 function JANEIN(const Question, Detail: ShortString): Boolean;
 
+{ Program launch and pacing: both serve the host's queue (mv_set_host) while they wait. WAITEXEC
+  starts the program the zero-terminated command line names, without a shell, and returns 0 once
+  no copy of it runs, or after one error box the reason it could not be started (below 32, never
+  0); the show mode is ignored. DELAY returns after the given milliseconds. }
+
+function WAITEXEC(CommandLine: PChar; ShowMode: Word): SmallInt;
+procedure DELAY(Milliseconds: LongInt);
+
 { The exit entry: closes any open wait or gauge window; returns 1. }
 
 function WEP(ExitKind: SmallInt): SmallInt;
@@ -278,6 +286,9 @@ procedure C_MELDEWINDOW(Spare, Text, Detail: PShortString); cdecl; external Merv
 procedure C_ERRORWINDOW(Text, Detail: PShortString); cdecl; external MervantLibrary name 'ERRORWINDOW';
 procedure C_SERRORWINDOW(Text, Detail: PShortString); cdecl; external MervantLibrary name 'SERRORWINDOW';
 function C_JANEIN(Question, Detail: PShortString): Byte; cdecl; external MervantLibrary name 'JANEIN';
+
+function C_WAITEXEC(CommandLine: PChar; ShowMode: Word): SmallInt; cdecl; external MervantLibrary name 'WAITEXEC';
+procedure C_DELAY(Milliseconds: LongInt); cdecl; external MervantLibrary name 'DELAY';
 
 function C_WEP(ExitKind: SmallInt): SmallInt; cdecl; external MervantLibrary name 'WEP';
 
@@ -551,6 +562,16 @@ end;
 function JANEIN(const Question, Detail: ShortString): Boolean;
 begin
   Result := C_JANEIN(@Question, @Detail) <> 0;
+end;
+
+function WAITEXEC(CommandLine: PChar; ShowMode: Word): SmallInt;
+begin
+  Result := C_WAITEXEC(CommandLine, ShowMode);
+end;
+
+procedure DELAY(Milliseconds: LongInt);
+begin
+  C_DELAY(Milliseconds);
 end;
 
 function WEP(ExitKind: SmallInt): SmallInt;

@@ -201,6 +201,23 @@ MV_API void SERRORWINDOW(const unsigned char *text, const unsigned char *detail)
 /* A question ("Bestätigen", Ja and Nein): 1 for Ja; Nein, Escape and the close box give 0. */
 MV_API uint8_t JANEIN(const unsigned char *question, const unsigned char *detail); /* 11 */
 
+/* Program launch and pacing. While they wait, both serve the host's queue (mv_set_host) on the
+   caller's thread and sleep while it is empty. ------------------------------------------------- */
+
+/* Starts the program the zero-terminated command line (Windows-1252; NULL: empty) names, split
+   into words as a POSIX shell splits them but with no shell and no expansion, the first word
+   looked up on PATH when it holds no slash; returns 0 when no copy of the program (a process of
+   the same user running the same file, or the same script) is left. A quit request met while
+   waiting is posted again afterwards. show_mode is ignored. A program that cannot be started
+   shows the error box "Programm konnte nicht gestartet werden" and returns its reason, never 0:
+   2 not found (also an empty or malformed line), 3 path not found, 5 access denied, 8 out of
+   memory (also a line of more than 254 characters), 11 not an executable, 31 another reason. */
+MV_API int16_t WAITEXEC(const char *command_line, uint16_t show_mode); /* 10 */
+/* Returns once the tick count (milliseconds, wrapping at 2^32) has advanced by more than
+   milliseconds, so that at least that time has passed; 0 and less return at once without serving.
+   A quit request met meanwhile is used up. */
+MV_API void DELAY(int32_t milliseconds); /* 1 */
+
 /* The host program. The library's waits (every modal box, and the routines that wait) serve the
    host's message queue on the caller's thread through these; every member may be NULL. -------- */
 

@@ -7,9 +7,11 @@
 #pragma once
 
 #define MERVANT_EXPORTS(X)                 \
+  X(1, DELAY, 4, 1, false)                 \
   X(2, MELDEWINDOW, 12, 3, false)          \
   X(3, ERRORWINDOW, 8, 2, false)           \
   X(4, SERRORWINDOW, 8, 2, false)          \
+  X(10, WAITEXEC, 6, 2, false)             \
   X(11, JANEIN, 8, 2, false)               \
   X(12, BOOLSTR, 2, 2, false)              \
   X(13, SPACE, 2, 2, false)                \

@@ -90,7 +90,9 @@ TEST_F(MessageBoxes, SerrorwindowShowsOnlyUnderScrollLock) {
     SERRORWINDOW("Protokoll", "Zeile 7");
     EXPECT_EQ(keys.asked, 0x91);
     ASSERT_EQ(toolkit.boxes.size(), c.shown ? 1u : 0u) << c.hostKnows << ' ' << c.hostState << ' ' << c.displayState;
-    if (c.shown) EXPECT_EQ(toolkit.boxes[0].text, "Protokoll\rZeile 7");
+    if (c.shown) {
+      EXPECT_EQ(toolkit.boxes[0].text, "Protokoll\rZeile 7");
+    }
   }
 }
 

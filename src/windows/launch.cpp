@@ -1,0 +1,64 @@
+// Program launch and pacing: WAITEXEC starts a program and waits for the end of all its copies,
+// DELAY waits for a time; both keep serving the host's queue on the caller's thread meanwhile.
+// Neither holds the window lock while it waits, so a window routine called from the host's pump,
+// or on another thread, goes ahead.
+#include <algorithm>
+#include <cstdint>
+
+#include "mervant/windows.hpp"
+#include "platform/host.hpp"
+#include "platform/processes.hpp"
+#include "platform/tick.hpp"
+
+namespace mervant {
+namespace {
+
+// How long a wait sleeps when the host's queue is empty before it looks at the queue again: short
+// enough for the host to answer at once, long enough to cost next to no processor time.
+constexpr std::int32_t kStepMilliseconds = 20;
+
+}  // namespace
+
+// The show mode has no equivalent for a Linux program and is ignored.
+std::int16_t WAITEXEC(const char* commandLine, std::uint16_t /*showMode*/) {
+  platform::StartedProgram program;
+  if (const std::uint16_t reason = program.start(commandLine)) {
+    ERRORWINDOW(ShortString("Programm konnte nicht gestartet werden"), ShortString());
+    return static_cast<std::int16_t>(reason);
+  }
+  // A quit request is kept, not dispatched, and posted again once the wait is over, so that the
+  // host's own loop still receives it; the last one's exit code counts.
+  bool quitRequested = false;
+  std::int32_t quitCode = 0;
+  for (;;) {
+    std::int32_t exitCode = 0;
+    const platform::PumpResult served = platform::PumpHostOnce(exitCode);
+    if (served == platform::PumpResult::Quit) {
+      quitRequested = true;
+      quitCode = exitCode;
+    }
+    // The copies are asked only when the queue is empty: messages are served first.
+    if (served == platform::PumpResult::Empty && !program.stillRunning(kStepMilliseconds)) break;
+  }
+  if (quitRequested) platform::PostHostQuit(quitCode);
+  return 0;
+}
+
+void DELAY(std::int32_t milliseconds) {
+  const std::uint32_t start = platform::TickCount();
+  for (;;) {
+    // Modulo 2^32 and then signed: the tick count wrapping round during the wait does no harm.
+    const auto elapsed = static_cast<std::int32_t>(platform::TickCount() - start);
+    // The count moves in whole milliseconds and the start fell somewhere inside one of them: the
+    // whole time has surely passed only once one tick more than asked has.
+    if (milliseconds <= 0 || elapsed > milliseconds) return;
+    // A quit request is taken like any other message and so used up: it is not posted again.
+    std::int32_t exitCode = 0;
+    if (platform::PumpHostOnce(exitCode) == platform::PumpResult::Empty) {
+      const std::int64_t remaining = static_cast<std::int64_t>(milliseconds) + 1 - elapsed;
+      platform::SleepMilliseconds(static_cast<std::int32_t>(std::min<std::int64_t>(remaining, kStepMilliseconds)));
+    }
+  }
+}
+
+}  // namespace mervant
