@@ -91,8 +91,8 @@ awk -F, '
     statistic = part[3]; sub(/.*_/, "", statistic);
     impl = part[3]; sub(/_[a-z]+$/, "", impl);
     key = part[1] "/" part[2];
-    if (!(key in seen)) { seen[key] = 1; keys[++count] = key; }
-    if (!((key, impl) in have)) { have[key, impl] = 1; impls[key] = impls[key] " " impl; }
+    seen[key] = 1;
+    have[key, impl] = 1;
     value = $NF + 0;
     if ($9 == "true") value = -1;
     if (statistic == "median") median[key, impl] = value;
@@ -100,14 +100,20 @@ awk -F, '
   }
   function cell(key, impl) { return sprintf("%.1f / %.1f", minimum[key, impl], median[key, impl]); }
   END {
-    print "| routine | case | C entry ns (min / median) | C++ ns (median) | peer | peer ns (min / median) | ratio | goal | | note |";
-    print "|---|---|---:|---:|---|---:|---:|---:|---|---|";
+    # The runs come interleaved; the tables keep one order.
+    nr = split("DATEPACK SPLITDATE DATESTR STRDATE DEZSTR STRDEZ SIMPLEFORMDEZSTR FORMDEZSTR INTSTR STRINT " \
+               "RSTRIP STRIP NOSPACE SPDEL DELSPACE UPSTR DOWNSTR LOWSERCASE UPGANS EXGANS F LEFT RIGHT RIGHTNULL CENTBLEN", routines, " ");
+    nc = split("typical worst blanks sharp_s name text_32 text_64 text_128 text_255", cases, " ");
+    np = split("memcpy std_string to_chars from_chars snprintf strtol strtold strftime strptime chrono snprintf_de_DE", peerOrder, " ");
+    count = 0;
+    for (a = 1; a <= nr; ++a) for (b = 1; b <= nc; ++b) if ((routines[a] "/" cases[b]) in seen) keys[++count] = routines[a] "/" cases[b];
+    print "| routine | case | C entry ns (min / median) | C++ ns (median) | peer | peer ns (min / median) | ratio | goal | | C++ ratio | note |";
+    print "|---|---|---:|---:|---|---:|---:|---:|---|---:|---|";
     for (i = 1; i <= count; ++i) {
       key = keys[i]; split(key, rc, "/");
-      m = split(impls[key], list, " ");
-      for (j = 1; j <= m; ++j) {
-        peer = list[j];
-        if (peer == "c" || peer == "cpp") continue;
+      for (j = 1; j <= np; ++j) {
+        peer = peerOrder[j];
+        if (!((key, peer) in have)) continue;
         mine = median[key, "c"]; theirs = median[key, peer];
         g = goal(rc[1], rc[2], peer);
         if (mine <= 0 || theirs <= 0) { ratio = "n/a"; verdict = "not measured"; }
@@ -115,8 +121,9 @@ awk -F, '
           r = mine / theirs; ratio = sprintf("%.2f", r);
           verdict = g == 0 ? "" : (r <= g ? "ok" : "MISSES");
         }
-        printf "| %s | %s | %s | %.1f | %s | %s | %s | %s | %s | %s |\n", rc[1], rc[2], cell(key, "c"), median[key, "cpp"], peer,
-               cell(key, peer), ratio, g == 0 ? "" : g, verdict, note(rc[1], peer);
+        cppRatio = (median[key, "cpp"] > 0 && theirs > 0) ? sprintf("%.2f", median[key, "cpp"] / theirs) : "n/a";
+        printf "| %s | %s | %s | %.1f | %s | %s | %s | %s | %s | %s | %s |\n", rc[1], rc[2], cell(key, "c"), median[key, "cpp"], peer,
+               cell(key, peer), ratio, g == 0 ? "" : g, verdict, cppRatio, note(rc[1], peer);
       }
     }
     # The slope of the C entry point over 32 to 255 characters of ordinary text, by least squares.

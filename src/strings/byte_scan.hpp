@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace mervant::scan {
 
@@ -59,20 +60,29 @@ inline void copyShort(unsigned char* dst, const unsigned char* src, std::size_t 
   }
 }
 
-// n bytes from src to dst, which do not overlap, without touching a byte beyond them: sixteen at a
-// time and the rest as one overlapping block. (The compiler would turn a memcpy of a length it
-// knows to be small into `rep movsq`, several times slower.)
+// n bytes from src to dst, which do not overlap, without touching a byte beyond them. Short runs
+// are moved inline; from 64 bytes on libc's memcpy is faster (it moves 32 bytes an instruction),
+// called with a length the compiler cannot bound, since for a length it knows to be below 256 it
+// would expand the copy as `rep movsq` instead, which is several times slower.
 inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kBlock) {
     copyShort(dst, src, n);
-    return;
+  } else if (n < 4 * kBlock) {
+    for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, load(src + i));
+    store(dst + n - kBlock, load(src + n - kBlock));
+  } else {
+    asm("" : "+r"(n));
+    std::memcpy(dst, src, n);
   }
-  for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, load(src + i));
-  store(dst + n - kBlock, load(src + n - kBlock));
 }
 
 // n copies of c at dst, in the same way.
 inline void fillBytes(unsigned char* dst, unsigned char c, std::size_t n) noexcept {
+  if (n >= 4 * kBlock) {
+    asm("" : "+r"(n));
+    std::memset(dst, c, n);
+    return;
+  }
   alignas(16) unsigned char pattern[kBlock];
   store(pattern, splat(c));
   if (n >= kBlock) {
