@@ -5,6 +5,6 @@ _mervant() {
   [ "$COMP_CWORD" -eq "$first" ] || return 0
   local names
   names="$("${COMP_WORDS[0]}" --list 2>/dev/null | cut -f2 | tail -n +2)"
-  COMPREPLY=($(compgen -W "--raw --batch --list --help --version $names" -- "$current"))
+  COMPREPLY=($(compgen -W "--raw --toolkit=auto --toolkit=desktop --toolkit=terminal --toolkit=none --batch --list --help --version $names" -- "$current"))
 }
 complete -F _mervant mervant

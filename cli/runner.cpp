@@ -10,6 +10,7 @@
 
 #include "core/state.hpp"
 #include "mervant/mervant.h"
+#include "platform/toolkit.hpp"
 #include "shell_words.hpp"
 
 namespace mervant::cli {
@@ -26,6 +27,10 @@ constexpr const char* kHelp =
 
 Options come before the routine's name; every word after the name is an argument.
   --raw        texts printed as their bytes (see Output)
+  --toolkit=auto|desktop|terminal|none
+               where the windows show: auto (the default) takes the desktop if an X display
+               opens, else the controlling terminal, else none (caption and text on standard
+               error, each box answered as if closed: JANEIN false)
   --           the end of the options
 
 Names are matched without regard to case; an ordinal is the number --list shows. There is one
@@ -196,6 +201,22 @@ void printList(OutputBuffer& out) {
   }
 }
 
+// --toolkit=NAME: where the windows show from now on.
+bool chooseToolkit(const std::string& name) {
+  using platform::ToolkitChoice;
+  static const std::pair<const char*, ToolkitChoice> kNames[] = {{"auto", ToolkitChoice::Automatic},
+                                                                 {"desktop", ToolkitChoice::Desktop},
+                                                                 {"terminal", ToolkitChoice::Terminal},
+                                                                 {"none", ToolkitChoice::None}};
+  for (const auto& [known, choice] : kNames) {
+    if (name == known) {
+      platform::ChooseToolkit(choice);
+      return true;
+    }
+  }
+  return false;
+}
+
 // What the words before the routine's name ask for.
 struct Invocation {
   enum class Mode { call, batch, list, help, version } mode = Mode::call;
@@ -216,6 +237,13 @@ bool readOptions(const std::vector<std::string>& arguments, Invocation& invocati
     }
     if (word == "--raw") {
       invocation.options.raw = true;
+      continue;
+    }
+    if (word.rfind("--toolkit=", 0) == 0) {
+      if (!chooseToolkit(word.substr(10))) {
+        problem = "unknown toolkit " + quoted(word.substr(10)) + " (auto, desktop, terminal or none)";
+        return false;
+      }
       continue;
     }
     // Further options of the whole run go here, like the one above.

@@ -20,11 +20,16 @@ mervant_need_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
 }
 
-# Free Pascal (fp-compiler, fp-units-rtl) compiles the Pascal hosts of tests/pascal.
-MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fp-compiler fp-units-rtl)
+# Free Pascal (fp-compiler, fp-units-rtl) compiles the Pascal hosts of tests/pascal; FLTK (and the
+# X11 headers) the desktop helper.
+MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fp-compiler fp-units-rtl
+                        libfltk1.3-dev libx11-dev)
 # What the Debian packages are made with (dpkg-shlibdeps from dpkg-dev, file for CPack) and what
 # the examples and the install tests run.
 MERVANT_PACKAGE_PACKAGES=(dpkg-dev file pkg-config python3)
+# What the tests of the real windows need: an X server of their own, a driver for its keys, the X
+# tools that read back a window, pictures of it, and a bold sans font whose lines are 13 px high.
+MERVANT_WINDOW_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 fonts-dejavu-core)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

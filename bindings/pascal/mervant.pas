@@ -182,6 +182,11 @@ type
 const
   MV_CURSOR_ARROW = 0;
   MV_CURSOR_WAIT = 1;
+  { The toolkit that shows the windows (mv_set_toolkit). }
+  MV_TOOLKIT_AUTO = 0;
+  MV_TOOLKIT_DESKTOP = 1;
+  MV_TOOLKIT_TERMINAL = 2;
+  MV_TOOLKIT_NONE = 3;
 
 type
   PMvHost = ^TMvHost;
@@ -215,6 +220,9 @@ function mv_exports(Count: PSizeUInt): PMvExport; cdecl; external MervantLibrary
 function mv_export_by_ordinal(Ordinal: Word): PMvExport; cdecl; external MervantLibrary name 'mv_export_by_ordinal';
 function mv_export_by_name(Name: PChar): PMvExport; cdecl; external MervantLibrary name 'mv_export_by_name';
 procedure mv_set_host(Host: PMvHost); cdecl; external MervantLibrary name 'mv_set_host';
+{ Chooses the toolkit for the windows from now on; returns the one that will serve, -1 for an
+  unknown value. }
+function mv_set_toolkit(Toolkit: LongInt): LongInt; cdecl; external MervantLibrary name 'mv_set_toolkit';
 function mv_call16(Ordinal: Word; Stack: PByte; StackBytes: SizeUInt; Host: PMvHost16;
   Registers: PMvRegisters16): LongInt; cdecl; external MervantLibrary name 'mv_call16';
 

@@ -238,6 +238,16 @@ typedef struct MvHost {
 /* Copies the host's services; NULL: no host services. */
 MV_API void mv_set_host(const MvHost *host);
 
+/* The toolkit that shows the windows. Automatic: the desktop (an X display, through the helper
+   program mervant-desktop) if a display opens, else the controlling terminal, else none (a box's
+   caption and text on standard error, the answer of a closed box). --------------------------- */
+
+enum { MV_TOOLKIT_AUTO, MV_TOOLKIT_DESKTOP, MV_TOOLKIT_TERMINAL, MV_TOOLKIT_NONE };
+/* Chooses the toolkit for the windows from now on; returns the one that will serve (a desktop
+   asked for where no display opens gives the next that can). Closes no open window. Any other
+   value changes nothing and returns -1. */
+MV_API int mv_set_toolkit(int toolkit);
+
 /* The export table. ---------------------------------------------------------------------------- */
 
 typedef struct MvExport {

@@ -1,5 +1,6 @@
 // Loading and unloading: the start-up step and the exit entry.
 #include "core/state.hpp"
+#include "platform/toolkit.hpp"
 #include "windows/window_slots.hpp"
 
 namespace mervant {
@@ -13,6 +14,7 @@ __attribute__((constructor)) void startUp() { SetTimeSep('.'); }
 
 std::int16_t WEP(std::int16_t) {
   CloseAllWindows();
+  platform::EndToolkits();
   return 1;
 }
 

@@ -1,5 +1,5 @@
-// The handler for failures that escape a routine at the C interface: the "Anwendungsfehler" box,
-// then the end of the process with exit status 1.
+// The handler for failures that escape a routine at the C interface: the "Anwendungsfehler" box
+// through the toolkit in use, then the end of the process with exit status 1.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/failure.hpp"
+#include "platform/toolkit.hpp"
 
 namespace mervant {
 
@@ -46,7 +47,7 @@ void HandleUncaughtFailure(const std::exception& failure, const void* address) n
   std::fflush(stdout);
   try {
     const std::string text = ApplicationErrorText(className, moduleFileName(address), address, message);
-    std::fprintf(stderr, "Anwendungsfehler\n%s", text.c_str());
+    platform::ShowApplicationError(text);
   } catch (...) {
     std::fprintf(stderr, "Anwendungsfehler\nException %s in\n%s\n", className, message);
   }

@@ -13,8 +13,8 @@ namespace mervant {
 std::string ApplicationErrorText(const char* className, const char* moduleFileName, const void* address,
                                  const char* message);
 
-// Shows the "Anwendungsfehler" box for `failure` (on standard error while there is no window
-// toolkit) and ends the process with exit status 1. `address` is the entry that failed.
+// Shows the "Anwendungsfehler" box for `failure` through the toolkit in use (on standard error
+// when none can show it) and ends the process with exit status 1. `address` is the entry that failed.
 [[noreturn]] void HandleUncaughtFailure(const std::exception& failure, const void* address) noexcept;
 
 // What a failure escaping a routine does: the original's way (the box, then the end of the

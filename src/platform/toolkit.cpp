@@ -2,10 +2,14 @@
 #include "platform/toolkit.hpp"
 
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <string>
 
+#include "mervant/mervant.h"
 #include "platform/codepage.hpp"
+#include "platform/desktop_toolkit.hpp"
+#include "platform/terminal_toolkit.hpp"
 
 namespace mervant::platform {
 std::string BoxLines(std::string_view text) {
@@ -26,25 +30,91 @@ namespace {
 
 // No display and no terminal: a box writes its caption and text on standard error, so that no
 // message is lost, and gives the answer a closed box gives.
-class NoToolkit final : public Toolkit {
+class NoneToolkit final : public Toolkit {
  public:
   ToolkitKind kind() const noexcept override { return ToolkitKind::None; }
   BoxAnswer messageBox(BoxKind kind, std::string_view text) override {
-    const char* caption = kind == BoxKind::Error ? "Fehler" : kind == BoxKind::Information ? "Information" : "Best\xC3\xA4tigen";
-    std::fprintf(stderr, "%s: %s\n", caption, WindowsToUtf8(BoxLines(text)).c_str());
+    const std::string shown = WindowsToUtf8(BoxLines(text));
+    // The failure's box keeps its text's own line breaks, the caption on a line of its own.
+    if (kind == BoxKind::ApplicationError) {
+      std::fprintf(stderr, "%s\n%s", LookOf(kind).caption, shown.c_str());
+    } else {
+      std::fprintf(stderr, "%s: %s\n", LookOf(kind).caption, shown.c_str());
+    }
+    std::fflush(stderr);
     return kind == BoxKind::Confirmation ? BoxAnswer::Cancel : BoxAnswer::Ok;
   }
   std::uint16_t scrollLockState() override { return 0; }
 };
 
-NoToolkit noToolkit;
+NoneToolkit noneToolkit;
+TerminalToolkit terminalToolkit;
 std::atomic<Toolkit*> installed{nullptr};
+std::atomic<ToolkitChoice> chosen{ToolkitChoice::Automatic};
+
+// Made when a window first asks for it; plain atomics and a mutex stay usable while the
+// library's other objects are destroyed.
+std::atomic<DesktopToolkit*> desktopInstance{nullptr};
+std::mutex desktopCreation;
+
+DesktopToolkit& desktopToolkit() {
+  if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) return *desktop;
+  const std::lock_guard guard(desktopCreation);
+  if (desktopInstance.load(std::memory_order_relaxed) == nullptr) desktopInstance.store(new DesktopToolkit(), std::memory_order_release);
+  return *desktopInstance.load(std::memory_order_relaxed);
+}
+
+// Unloading the library (or the process's end) ends the helper and frees its toolkit.
+struct ReleaseDesktop {
+  ~ReleaseDesktop() { delete desktopInstance.exchange(nullptr); }
+} releaseDesktop;
 
 }  // namespace
 
+Toolkit& NoToolkit() { return noneToolkit; }
+
+Toolkit& ToolkitWithoutDisplay() {
+  if (TerminalToolkit::available()) return terminalToolkit;
+  return noneToolkit;
+}
+
 Toolkit& ActiveToolkit() {
-  Toolkit* chosen = installed.load(std::memory_order_acquire);
-  return chosen != nullptr ? *chosen : noToolkit;
+  if (Toolkit* override = installed.load(std::memory_order_acquire)) return *override;
+  switch (chosen.load(std::memory_order_acquire)) {
+    case ToolkitChoice::Automatic:
+    case ToolkitChoice::Desktop:
+      if (desktopToolkit().available()) return desktopToolkit();
+      return ToolkitWithoutDisplay();
+    case ToolkitChoice::Terminal:
+      return ToolkitWithoutDisplay();
+    case ToolkitChoice::None:
+      break;
+  }
+  return noneToolkit;
+}
+
+void ChooseToolkit(ToolkitChoice choice) {
+  chosen.store(choice, std::memory_order_release);
+  if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) desktop->retry();
+}
+
+ToolkitKind ServingToolkit() { return ActiveToolkit().kind(); }
+
+void EndToolkits() {
+  if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) desktop->shutDown();
+}
+
+void ShowApplicationError(std::string_view utf8Text) {
+  // The box takes the Windows character set; what it lacks shows as "?".
+  std::string text;
+  for (std::size_t i = 0; i < utf8Text.size();) {
+    const std::size_t at = i;
+    const auto codePoint = ReadUtf8(utf8Text, i);
+    const auto byte = codePoint ? WindowsByteOf(*codePoint) : std::nullopt;
+    text += byte ? static_cast<char>(*byte) : '?';
+    if (i == at) ++i;
+  }
+  ActiveToolkit().messageBox(BoxKind::ApplicationError, text);
 }
 
 ToolkitOverride::ToolkitOverride(Toolkit& toolkit) noexcept
@@ -52,3 +122,20 @@ ToolkitOverride::ToolkitOverride(Toolkit& toolkit) noexcept
 ToolkitOverride::~ToolkitOverride() { installed.store(previous_, std::memory_order_release); }
 
 }  // namespace mervant::platform
+
+extern "C" MV_API int mv_set_toolkit(int toolkit) {
+  using mervant::platform::ToolkitChoice;
+  using mervant::platform::ToolkitKind;
+  switch (toolkit) {
+    case MV_TOOLKIT_AUTO: mervant::platform::ChooseToolkit(ToolkitChoice::Automatic); break;
+    case MV_TOOLKIT_DESKTOP: mervant::platform::ChooseToolkit(ToolkitChoice::Desktop); break;
+    case MV_TOOLKIT_TERMINAL: mervant::platform::ChooseToolkit(ToolkitChoice::Terminal); break;
+    case MV_TOOLKIT_NONE: mervant::platform::ChooseToolkit(ToolkitChoice::None); break;
+    default: return -1;
+  }
+  switch (mervant::platform::ServingToolkit()) {
+    case ToolkitKind::Desktop: return MV_TOOLKIT_DESKTOP;
+    case ToolkitKind::Terminal: return MV_TOOLKIT_TERMINAL;
+    default: return MV_TOOLKIT_NONE;
+  }
+}

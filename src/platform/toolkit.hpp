@@ -8,19 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/box_kinds.hpp"
 #include "platform/window.hpp"
 
 namespace mervant::platform {
-
-// The three modal message boxes: caption, icon and buttons follow the kind.
-//   Error         "Fehler"       stop sign      "&OK"             Enter: OK   Escape: OK
-//   Information   "Information"  information    "&OK"             Enter: OK   Escape: OK
-//   Confirmation  "Bestätigen"   question mark  "&Ja", "&Nein"    Enter: Ja   Escape: Nein
-enum class BoxKind { Error, Information, Confirmation };
-
-// Which button closed a box; Cancel when it was closed through its close box (or could not be
-// shown at all).
-enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 enum class ToolkitKind { Desktop, Terminal, None, Scripted };
 
@@ -41,8 +32,29 @@ class Toolkit {
 // A box's text with each carriage return, and each CR LF pair, as one line feed.
 std::string BoxLines(std::string_view text);
 
-// The toolkit the window routines use now: the installed one, or else the automatic choice.
+// The toolkit the window routines use now: the installed one, or else the chosen one that can
+// serve: the desktop if a display opens, else the terminal if there is one, else none.
 Toolkit& ActiveToolkit();
+
+// The toolkit for a process without a display: the terminal if it has one, else none.
+Toolkit& ToolkitWithoutDisplay();
+// The one for neither display nor terminal: caption and text on standard error.
+Toolkit& NoToolkit();
+
+// What a program or the command line asks for; automatic means the desktop if a display opens.
+enum class ToolkitChoice { Automatic, Desktop, Terminal, None };
+// Chooses the toolkit for the windows from now on, without opening anything yet; a display that
+// did not open before is tried again.
+void ChooseToolkit(ToolkitChoice choice);
+// The kind that serves the choice now (the desktop's helper is started to find out).
+ToolkitKind ServingToolkit();
+
+// Ends the desktop helper and its windows (the library's exit); the next window starts anew.
+void EndToolkits();
+
+// The "Anwendungsfehler" box of a failure that ends the process: `utf8Text` through the toolkit in
+// use, on standard error when there is none. The host's queue is not served while it is open.
+void ShowApplicationError(std::string_view utf8Text);
 
 // Installs `toolkit` for every thread until the guard ends (tests, and the command line's
 // --toolkit choice); the previous one comes back afterwards.

@@ -8,22 +8,7 @@ program AnsiStringHost;
 {$H+}
 
 uses
-  SysUtils, mervant;
-
-var
-  Passed: Integer = 0;
-  Failed: Integer = 0;
-
-procedure Check(const What, Got, Expected: string);
-begin
-  if Got = Expected then
-    Inc(Passed)
-  else
-  begin
-    Inc(Failed);
-    WriteLn('wrong: ', What, ' gave ''', Got, ''', expected ''', Expected, '''');
-  end;
-end;
+  SysUtils, mervant, Checks;
 
 var
   Name, Typed, Long: string;
@@ -48,7 +33,5 @@ begin
   Name := Field;
   Check('STRIP through a ShortString field', Name, 'HansMeier');
 
-  WriteLn('pascal ansistring host: ', Passed, ' passed, ', Failed, ' failed');
-  if Failed > 0 then
-    Halt(1);
+  Finish('pascal ansistring host');
 end.

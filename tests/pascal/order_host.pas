@@ -10,11 +10,7 @@ program OrderHost;
 {$pointermath on}
 
 uses
-  mervant;
-
-var
-  Passed: Integer = 0;
-  Failed: Integer = 0;
+  mervant, Checks;
 
 function Quoted(const S: ShortString): ShortString;
 begin
@@ -27,17 +23,6 @@ var
 begin
   Str(N, S);
   Num := S;
-end;
-
-procedure Check(const What, Got, Expected: ShortString);
-begin
-  if Got = Expected then
-    Inc(Passed)
-  else
-  begin
-    Inc(Failed);
-    WriteLn('wrong: ', What, ' gave ', Quoted(Got), ', expected ', Quoted(Expected));
-  end;
 end;
 
 procedure CheckNum(const What: ShortString; Got, Expected: LongInt);
@@ -436,7 +421,5 @@ begin
   ExportTable;
   MessageBoxes;
   Failures;
-  WriteLn('pascal host: ', Passed, ' passed, ', Failed, ' failed');
-  if Failed > 0 then
-    Halt(1);
+  Finish('pascal host');
 end.

@@ -9,14 +9,12 @@ program Real48Conversions;
 {$H-}
 
 uses
-  SysUtils, Math, mervant;
+  SysUtils, Math, mervant, Checks;
 
 const
   Rounds = 20000;
 
 var
-  Passed: Integer = 0;
-  Failed: Integer = 0;
   RandomState: QWord = $0123456789ABCDEF;
 
 { xorshift64*: the same sequence on every run, so that a failing value comes back. Its product
@@ -51,18 +49,6 @@ var
 begin
   for I := 0 to 5 do
     Result.Bytes[I] := StrToInt('$' + Copy(Hex, 2 * I + 1, 2));
-end;
-
-procedure Check(const What, Got, Expected: ShortString);
-begin
-  if Got = Expected then
-    Inc(Passed)
-  else
-  begin
-    Inc(Failed);
-    if Failed <= 20 then
-      WriteLn('wrong: ', What, ' gave ''', Got, ''', expected ''', Expected, '''');
-  end;
 end;
 
 procedure CheckSame(const What: ShortString; Got, Expected: Extended);
@@ -256,7 +242,5 @@ begin
   FromFloatAgainstStrdez;
   RoundTrips;
   Edges;
-  WriteLn('pascal real48 conversions: ', Passed, ' passed, ', Failed, ' failed');
-  if Failed > 0 then
-    Halt(1);
+  Finish('pascal real48 conversions');
 end.

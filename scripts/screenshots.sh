@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# scripts/screenshots.sh: a picture of each kind of message box, as the desktop toolkit shows it,
+# into docs/images/. Runs the boxes on an X server of its own with a plain window manager (twm)
+# for the title bars, takes each box with its frame, and answers it.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+source "$MERVANT_ROOT/scripts/xvfb.sh"
+# twm draws the title bars, with the X core fonts of xfonts-base.
+mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" "${MERVANT_WINDOW_TEST_PACKAGES[@]}" twm xfonts-base
+mervant_build "$MERVANT_ROOT/build" -- mervant_cli failing_host
+mervant="$MERVANT_ROOT/build/cli/mervant"
+images="$MERVANT_ROOT/docs/images"
+mkdir -p "$images"
+
+mervant_start_xvfb
+export DISPLAY="$MERVANT_XVFB_DISPLAY"
+twmrc="$MERVANT_XVFB_HOME/twmrc"
+cat >"$twmrc" <<'TWMRC'
+NoGrabServer
+RandomPlacement
+BorderWidth 1
+TitleFont "-misc-fixed-bold-r-normal--13-*-*-*-*-*-iso8859-1"
+MenuFont "fixed"
+IconFont "fixed"
+ResizeFont "fixed"
+IconManagerFont "fixed"
+Color { TitleBackground "#1f4e8c" TitleForeground "white" BorderColor "#1f4e8c" }
+TWMRC
+HOME="$MERVANT_XVFB_HOME" twm -f "$twmrc" >/dev/null 2>&1 &
+twm_pid=$!
+trap 'kill $twm_pid 2>/dev/null || true; mervant_stop_xvfb' EXIT
+sleep 0.3
+
+# shoot NAME PATTERN COMMAND...: shows the box, takes it with its frame into NAME.png, answers it.
+shoot() {
+  local name="$1" pattern="$2"
+  shift 2
+  "$@" >/dev/null 2>&1 &
+  local shown=$! window="" tries=0
+  while [ -z "$window" ] && [ $tries -lt 250 ]; do
+    window="$(xdotool search --name "$pattern" 2>/dev/null | head -n1 || true)"
+    sleep 0.02
+    tries=$((tries + 1))
+  done
+  [ -n "$window" ] || { echo "screenshots: no window for $name" >&2; return 1; }
+  sleep 0.3  # painted, and framed by the window manager
+  # The frame is the window manager's parent of the box: its geometry, taken from the screen.
+  local parent frame
+  parent="$(xwininfo -id "$window" -tree | awk '/Parent window id:/{print $4}')"
+  frame="$(xwininfo -id "$parent" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w"x"h"+"x"+"y}')"
+  import -window root -crop "$frame" +repage "$images/$name.png"
+  xdotool windowfocus --sync "$window" key Return
+  wait "$shown" || true
+  echo "$images/$name.png ($frame)"
+}
+
+shoot error "^Fehler" "$mervant" ERRORWINDOW "Die Datei KUNDEN.DAT wurde nicht gefunden." 'C:\\DATEN\\KUNDEN.DAT'
+shoot information "^Information" "$mervant" MELDEWINDOW "" "Der Monatsabschluss ist gespeichert." "Rückfragen an kunde@firma.de & Co."
+shoot confirmation "^Best" "$mervant" JANEIN "Sollen die markierten Buchungen gelöscht werden?" "Das lässt sich nicht rückgängig machen."
+shoot application-error "^Anwendungsfehler" "$MERVANT_ROOT/build/tests/platform/failing_host" "$MERVANT_ROOT/build/libmervant.so"

@@ -1,0 +1,275 @@
+#include "platform/terminal_toolkit.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/codepage.hpp"
+#include "platform/host_wait.hpp"
+#include "platform/text_wrap.hpp"
+
+namespace mervant::platform {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+constexpr int kEscapeSequenceMilliseconds = 40;  // the rest of an arrow key's sequence comes at once
+
+// What a signal handler needs to give the terminal back: set up before the handlers go in.
+struct RawTerminal {
+  int fd = -1;
+  termios original{};
+  termios raw{};
+  struct sigaction previous[kSignalCount]{};
+  bool installed[kSignalCount]{};
+  int depth = 0;  // boxes open on the terminal (a host window procedure may open one inside one)
+};
+RawTerminal terminal;
+
+int signalIndex(int signal) {
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (kSignals[i] == signal) return i;
+  }
+  return -1;
+}
+
+// The terminal as it was, the host's handler back, and the signal once more, now unblocked. If the
+// process goes on (its handler returned, or it was stopped and continued), the box goes on too.
+void onSignal(int signal) {
+  const int savedErrno = errno;
+  const int i = signalIndex(signal);
+  ::tcsetattr(terminal.fd, TCSANOW, &terminal.original);
+  struct sigaction ours{};
+  ::sigaction(signal, &terminal.previous[i], &ours);
+  sigset_t only, before;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, &before);
+  ::raise(signal);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(signal, &ours, nullptr);
+  ::tcsetattr(terminal.fd, TCSANOW, &terminal.raw);
+  errno = savedErrno;
+}
+
+// Raw mode for the box's keys, with the handlers that undo it; the outermost box alone changes
+// them.
+bool enterRaw(int fd) {
+  if (terminal.depth++ > 0) return true;
+  termios original{};
+  if (::tcgetattr(fd, &original) != 0) {
+    --terminal.depth;
+    return false;
+  }
+  terminal.fd = fd;
+  terminal.original = original;
+  terminal.raw = original;
+  terminal.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  terminal.raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+  terminal.raw.c_cc[VMIN] = 1;
+  terminal.raw.c_cc[VTIME] = 0;
+  for (int i = 0; i < kSignalCount; ++i) {
+    struct sigaction current{};
+    ::sigaction(kSignals[i], nullptr, &current);
+    terminal.installed[i] = current.sa_handler != SIG_IGN;  // a signal the host ignores stays ignored
+    if (!terminal.installed[i]) continue;
+    struct sigaction handler{};
+    handler.sa_handler = &onSignal;
+    sigemptyset(&handler.sa_mask);
+    ::sigaction(kSignals[i], &handler, &terminal.previous[i]);
+  }
+  // Keys typed before the box was shown do not answer it.
+  ::tcsetattr(fd, TCSAFLUSH, &terminal.raw);
+  return true;
+}
+
+void leaveRaw() {
+  if (--terminal.depth > 0) return;
+  ::tcsetattr(terminal.fd, TCSANOW, &terminal.original);
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (terminal.installed[i]) ::sigaction(kSignals[i], &terminal.previous[i], nullptr);
+  }
+  terminal.fd = -1;
+}
+
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+int terminalColumns(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) return size.ws_col;
+  return 80;
+}
+
+std::string repeat(std::string_view piece, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// "&Ja" as "[ Ja ]" with the J underlined where the terminal can.
+std::string buttonText(const char* label, bool underline) {
+  std::string out = "[ ";
+  for (const char* c = label; *c != '\0'; ++c) {
+    if (*c == '&' && c[1] != '\0') {
+      ++c;
+      if (underline) out += "\x1b[4m";
+      out += *c;
+      if (underline) out += "\x1b[24m";
+    } else {
+      out += *c;
+    }
+  }
+  return out + " ]";
+}
+
+std::string visibleLabel(const char* label) {
+  std::string out;
+  for (const char* c = label; *c != '\0'; ++c) {
+    if (*c != '&') out += *c;
+  }
+  return out;
+}
+
+// The framed box:
+//   +- Bestätigen ----------------+
+//   | (?)  Weiter?                |
+//   |                             |
+//   |     [ Ja ]   [ Nein ]       |
+//   |  Enter: Ja   Escape: Nein   |
+//   +-----------------------------+
+std::string frame(BoxKind kind, std::string_view utf8Text, int columns) {
+  const BoxLook& look = LookOf(kind);
+  const char* icon = look.icon == BoxIcon::Stop ? "(X)" : look.icon == BoxIcon::Information ? "(i)" : "(?)";
+  const int textWidth = std::max(10, std::min(columns - 11, 72));
+  const std::vector<std::string> lines =
+      WrapText(utf8Text, textWidth, [](std::string_view s) { return static_cast<int>(Utf8Length(s)); });
+  const char* term = std::getenv("TERM");
+  const bool underline = term != nullptr && std::strcmp(term, "dumb") != 0;
+
+  std::string buttons, buttonsShown;
+  for (std::size_t i = 0; i < look.buttonCount; ++i) {
+    if (i > 0) buttons += "   ", buttonsShown += "   ";
+    buttons += buttonText(look.buttons[i].label, underline);
+    buttonsShown += "[ " + visibleLabel(look.buttons[i].label) + " ]";
+  }
+  auto labelOf = [&](BoxAnswer answer) {
+    for (std::size_t i = 0; i < look.buttonCount; ++i) {
+      if (look.buttons[i].answer == answer) return visibleLabel(look.buttons[i].label);
+    }
+    return std::string();
+  };
+  const std::string keys = look.buttonCount > 1 ? "Enter: " + labelOf(look.enter) + "   Escape: " + labelOf(look.escape)
+                                                : "Enter: " + labelOf(look.enter);
+
+  std::size_t inner = Utf8Length(look.caption) + 4;
+  for (const std::string& line : lines) inner = std::max(inner, Utf8Length(line) + 7);
+  inner = std::max({inner, Utf8Length(buttonsShown) + 4, keys.size() + 4});
+
+  auto row = [&](const std::string& content, std::size_t shownLength) {
+    return "| " + content + std::string(inner - 1 - shownLength, ' ') + "|\r\n";
+  };
+  auto centred = [&](const std::string& content, std::size_t shownLength) {
+    const std::size_t left = (inner - shownLength) / 2;
+    return "|" + std::string(left, ' ') + content + std::string(inner - left - shownLength, ' ') + "|\r\n";
+  };
+  std::string out = "\r\n+- " + std::string(look.caption) + " " + repeat("-", inner - Utf8Length(look.caption) - 3) + "+\r\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string content = std::string(i == 0 ? icon : "   ") + "  " + lines[i];
+    out += row(content, Utf8Length(content));
+  }
+  out += row("", 0);
+  out += centred(buttons, Utf8Length(buttonsShown));
+  out += centred(keys, keys.size());
+  out += "+" + repeat("-", inner) + "+\r\n";
+  return out;
+}
+
+// The answer of a key, or nothing for a key that answers nothing.
+std::optional<BoxAnswer> answerOf(const BoxLook& look, unsigned char key) {
+  if (key == '\r' || key == '\n') return look.enter;
+  for (std::size_t i = 0; i < look.buttonCount; ++i) {
+    const char* amp = std::strchr(look.buttons[i].label, '&');
+    if (amp != nullptr && amp[1] != '\0' && std::tolower(key) == std::tolower(static_cast<unsigned char>(amp[1]))) {
+      return look.buttons[i].answer;
+    }
+  }
+  return std::nullopt;
+}
+
+// The next byte of a key's sequence, which comes right after its first.
+bool readSoon(int fd, unsigned char& byte) {
+  pollfd more{fd, POLLIN, 0};
+  return ::poll(&more, 1, kEscapeSequenceMilliseconds) > 0 && ::read(fd, &byte, 1) == 1;
+}
+
+// Reads keys until one answers the box; Cancel when the terminal goes away.
+BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
+  HostServingWait wait(serveHost);
+  for (;;) {
+    if (!wait.turn(fd)) continue;
+    unsigned char key = 0;
+    const ssize_t got = ::read(fd, &key, 1);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) return BoxAnswer::Cancel;
+    if (key == 0x1b) {
+      // Escape alone, or the start of a key's sequence (arrows, function keys, Alt+key), which
+      // answers nothing and is skipped to its final byte.
+      unsigned char next = 0;
+      if (!readSoon(fd, next)) return look.escape;
+      if (next == '[' || next == 'O') {
+        while (readSoon(fd, next) && (next < 0x40 || next > 0x7E)) {
+        }
+      }
+      continue;
+    }
+    if (const auto answer = answerOf(look, key)) return *answer;
+  }
+}
+
+}  // namespace
+
+bool TerminalToolkit::available() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
+  const std::lock_guard guard(lock_);
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return NoToolkit().messageBox(kind, text);
+  const BoxLook& look = LookOf(kind);
+  BoxAnswer answer = BoxAnswer::Cancel;
+  // Raw first: keys typed before the box shows are dropped, the ones typed after it count.
+  if (!enterRaw(fd)) {
+    ::close(fd);
+    return NoToolkit().messageBox(kind, text);
+  }
+  if (writeAll(fd, frame(kind, WindowsToUtf8(BoxLines(text)), terminalColumns(fd)))) {
+    answer = readAnswer(fd, look, kind != BoxKind::ApplicationError);
+  }
+  leaveRaw();
+  ::close(fd);
+  return answer;
+}
+
+}  // namespace mervant::platform

@@ -1,0 +1,394 @@
+// The library with its real helper program on an X server of the tests' own: answers, the host's
+// queue, and every way the helper or the display can fail without taking the host along.
+#include "platform/desktop_toolkit.hpp"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "mervant/mervant.h"
+#include "mervant/mervant.hpp"
+#include "support/x_display.hpp"
+
+namespace mervant {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::BoxAnswer;
+using platform::BoxKind;
+using testing::RunProgram;
+using testing::XTools;
+
+// The children of this process that still exist (zombies included), in order.
+std::vector<pid_t> children() {
+  std::vector<pid_t> found;
+  DIR* proc = ::opendir("/proc");
+  while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+    const pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == ::getpid()) found.push_back(pid);
+  }
+  if (proc) ::closedir(proc);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+double threadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class DesktopToolkitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char home[] = "/tmp/mervant-home-XXXXXX";
+    if (::mkdtemp(home) != nullptr) ::setenv("HOME", home, 1);
+    server = new testing::TestXServer();
+  }
+
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
+  void SetUp() override {
+    if (server->display().empty()) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
+    ::setenv("DISPLAY", server->display().c_str(), 1);
+  }
+
+  // Does `act` on the first window named `pattern` from another thread while the test's own
+  // thread shows the box.
+  std::thread onWindow(const std::string& pattern, std::function<void(const std::string&)> act) {
+    return std::thread([this, pattern, act] {
+      const std::string window = x().waitForWindow(pattern);
+      if (!window.empty()) act(window);
+    });
+  }
+  std::thread answer(const std::string& pattern, const std::string& key) {
+    return onWindow(pattern, [this, key](const std::string& window) {
+      if (key == "close") {
+        x().run({MERVANT_TEST_X_TOOL, "close", window});
+      } else {
+        x().press(window, key);
+      }
+    });
+  }
+
+  XTools x() const { return XTools(server->display()); }
+
+  static testing::TestXServer* server;
+  platform::DesktopToolkit toolkit{MERVANT_TEST_HELPER};
+  platform::ToolkitOverride use{toolkit};
+};
+testing::TestXServer* DesktopToolkitTest::server = nullptr;
+
+TEST_F(DesktopToolkitTest, OneHelperServesBoxAfterBoxWithTheAnswersOfTheKeys) {
+  struct Case {
+    const char* key;
+    bool yes;
+  };
+  pid_t helper = -1;
+  for (const Case& c : {Case{"Return", true}, Case{"Escape", false}, Case{"n", false}, Case{"j", true}, Case{"close", false}}) {
+    std::thread user = answer("^Best", c.key);
+    EXPECT_EQ(JANEIN("Weiter?", "Daten gehen verloren"), c.yes) << c.key;
+    user.join();
+    if (helper == -1) helper = toolkit.helperPid();
+    EXPECT_EQ(toolkit.helperPid(), helper);
+  }
+}
+
+TEST_F(DesktopToolkitTest, AKilledHelperGivesTheClosedAnswerAndTheNextBoxANewOne) {
+  std::thread killer = onWindow("^Best", [this](const std::string&) { ::kill(toolkit.helperPid(), SIGKILL); });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(JANEIN("Weiter?", ""));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  killer.join();
+  EXPECT_EQ(toolkit.helperPid(), -1);
+
+  std::thread user = answer("^Best", "Return");
+  EXPECT_TRUE(JANEIN("Noch einmal?", ""));
+  user.join();
+  const pid_t second = toolkit.helperPid();
+  EXPECT_GT(second, 0);
+
+  // Killed between two boxes: the next box writes to a dead socket (no SIGPIPE) and goes to a
+  // new helper.
+  ::kill(second, SIGKILL);
+  std::this_thread::sleep_for(50ms);
+  user = answer("^Fehler", "Return");
+  ERRORWINDOW("Datei fehlt", "");
+  user.join();
+  EXPECT_NE(toolkit.helperPid(), second);
+  EXPECT_GT(toolkit.helperPid(), 0);
+}
+
+TEST_F(DesktopToolkitTest, ABoxDestroyedByAnotherClientGivesTheClosedAnswer) {
+  std::thread destroyer = onWindow("^Best", [this](const std::string& window) { x().run({"xdotool", "windowclose", window}); });
+  EXPECT_FALSE(JANEIN("Weiter?", ""));
+  destroyer.join();
+}
+
+TEST_F(DesktopToolkitTest, AnXServerThatGoesAwayUnderAnOpenBoxLeavesTheHostRunning) {
+  const std::vector<pid_t> before = children();
+  testing::TestXServer own(true);
+  ASSERT_FALSE(own.display().empty());
+  ::setenv("DISPLAY", own.display().c_str(), 1);
+  XTools ownTools(own.display());
+  std::thread crash([&] {
+    if (!ownTools.waitForWindow("^Best").empty()) own.end();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(JANEIN("Weiter?", ""));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  crash.join();
+  // The next window finds no display: no helper, nothing left behind.
+  EXPECT_FALSE(toolkit.available());
+  EXPECT_EQ(toolkit.helperPid(), -1);
+  EXPECT_EQ(children(), before);
+}
+
+TEST_F(DesktopToolkitTest, ADisplayThatNeverAnswersCostsOnlyTheStartUpWait) {
+  // A listener that takes the connection and says nothing: XOpenDisplay waits for ever.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int number = -1;
+  for (int candidate = 40; candidate < 100 && number < 0; ++candidate) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(6000 + candidate));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) number = candidate;
+  }
+  ASSERT_GE(number, 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ::setenv("DISPLAY", ("127.0.0.1:" + std::to_string(number)).c_str(), 1);
+  const std::vector<pid_t> before = children();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(toolkit.available());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(waited, 2s);
+  EXPECT_LT(waited, 5s);
+  EXPECT_EQ(children(), before);
+  // Not tried again: the next window goes straight to the terminal or none.
+  EXPECT_FALSE(toolkit.available());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, waited + 1s);
+  ::close(listener);
+}
+
+TEST_F(DesktopToolkitTest, WithoutADisplayNoHelperStarts) {
+  const std::vector<pid_t> before = children();
+  for (const char* display : {static_cast<const char*>(nullptr), ""}) {
+    platform::DesktopToolkit fresh(MERVANT_TEST_HELPER);
+    display ? ::setenv("DISPLAY", display, 1) : ::unsetenv("DISPLAY");
+    EXPECT_FALSE(fresh.available());
+    EXPECT_EQ(children(), before);
+  }
+}
+
+TEST_F(DesktopToolkitTest, TheHelperInheritsOnlyItsSocket) {
+  int leak[2];
+  ASSERT_EQ(::pipe(leak), 0);  // without close-on-exec, as a careless host makes them
+  ASSERT_TRUE(toolkit.available());
+  const std::string fds = "/proc/" + std::to_string(toolkit.helperPid()) + "/fd";
+  DIR* dir = ::opendir(fds.c_str());
+  ASSERT_NE(dir, nullptr);
+  struct stat pipeStat {};
+  ::fstat(leak[0], &pipeStat);
+  const std::string pipeName = "pipe:[" + std::to_string(pipeStat.st_ino) + "]";
+  while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    char target[256] = {};
+    (void)!::readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+    const int fd = std::atoi(entry->d_name);
+    EXPECT_NE(target, pipeName) << fd;
+    if (fd <= 2) EXPECT_STREQ(target, "/dev/null") << fd;
+    if (fd == 3) EXPECT_EQ(std::string(target).rfind("socket:", 0), 0u) << target;
+  }
+  ::closedir(dir);
+  ::close(leak[0]);
+  ::close(leak[1]);
+}
+
+// The host's queue runs on the caller's thread while the box is open, its windows disabled; the
+// quit request met there is posted again once the box is closed; the wait sleeps between turns.
+struct RecordingHost {
+  static int pump(void* context, int32_t* exitCode) {
+    auto* self = static_cast<RecordingHost*>(context);
+    if (std::this_thread::get_id() != self->thread) self->otherThread = true;
+    if (++self->pumps == kQuitAt) {
+      *exitCode = 7;
+      return 2;
+    }
+    return 0;
+  }
+  static void postQuit(void* context, int32_t exitCode) { static_cast<RecordingHost*>(context)->calls += "Q" + std::to_string(exitCode); }
+  static void enable(void* context, int enabled) { static_cast<RecordingHost*>(context)->calls += enabled ? "E" : "D"; }
+  static constexpr int kQuitAt = 20;
+  std::thread::id thread = std::this_thread::get_id();
+  std::atomic<int> pumps{0};
+  bool otherThread = false;
+  std::string calls;
+};
+
+TEST_F(DesktopToolkitTest, TheHostsQueueIsServedWhileTheBoxIsOpen) {
+  RecordingHost recorder;
+  MvHost host{};
+  host.size = sizeof host;
+  host.context = &recorder;
+  host.pump = &RecordingHost::pump;
+  host.post_quit = &RecordingHost::postQuit;
+  host.enable_windows = &RecordingHost::enable;
+  mv_set_host(&host);
+  ASSERT_TRUE(toolkit.available());
+  std::thread user = onWindow("^Best", [this](const std::string& window) {
+    std::this_thread::sleep_for(700ms);
+    x().press(window, "Return");
+  });
+  const double cpuBefore = threadCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(JANEIN("Weiter?", ""));
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = threadCpuSeconds() - cpuBefore;
+  user.join();
+  mv_set_host(nullptr);
+  EXPECT_EQ(recorder.pumps, RecordingHost::kQuitAt);  // after the quit request, no more turns
+  EXPECT_FALSE(recorder.otherThread);
+  EXPECT_EQ(recorder.calls, "DQ7E");
+  EXPECT_LT(cpu, 0.05 * wall) << cpu << " s of CPU in " << wall << " s";
+}
+
+TEST_F(DesktopToolkitTest, ScrollLockIsReadFromTheDisplay) {
+  ASSERT_EQ(x().run({MERVANT_TEST_X_TOOL, "scroll-lock", "on"}).status, 0);
+  EXPECT_EQ(toolkit.scrollLockState(), 1);
+  ASSERT_EQ(x().run({MERVANT_TEST_X_TOOL, "scroll-lock", "off"}).status, 0);
+  EXPECT_EQ(toolkit.scrollLockState(), 0);
+  x().run({"xdotool", "keydown", "Scroll_Lock"});
+  EXPECT_EQ(toolkit.scrollLockState(), 0x8000);
+  x().run({"xdotool", "keyup", "Scroll_Lock"});
+  EXPECT_EQ(toolkit.scrollLockState(), 0);
+  // SERRORWINDOW shows nothing then.
+  SERRORWINDOW("Protokoll", "");
+}
+
+TEST_F(DesktopToolkitTest, AFailureInsideTheLibraryShowsItsBoxBeforeTheHostEnds) {
+  std::string caption;
+  std::thread user = onWindow("^Anwendungsfehler", [&](const std::string& window) {
+    caption = x().property(window, "_NET_WM_NAME");
+    x().press(window, "Return");
+  });
+  const testing::ProgramResult host = RunProgram({MERVANT_TEST_FAILING_HOST, MERVANT_TEST_LIBRARY});
+  user.join();
+  EXPECT_EQ(host.status, 1);
+  EXPECT_EQ(caption, "_NET_WM_NAME(UTF8_STRING) = \"Anwendungsfehler\"\n");
+  EXPECT_EQ(host.err, "");  // the box went to the display
+}
+
+TEST_F(DesktopToolkitTest, NoWindowOutlivesItsHost) {
+  std::atomic<pid_t> host{-1};
+  std::thread run([&] {
+    RunProgram({MERVANT_TEST_CLI, "JANEIN", "Weiter?", ""}, {}, {}, [&](pid_t pid) { host = pid; });
+  });
+  ASSERT_FALSE(x().waitForWindow("^Best").empty());
+  ::kill(host, SIGKILL);
+  run.join();
+  EXPECT_TRUE(x().waitForNoWindow("^Best", 3s));
+}
+
+// The command line as a dialog tool for shell scripts: each box, its caption and size, answered
+// with the keys and the close request.
+TEST_F(DesktopToolkitTest, TheCommandLineShowsTheBoxAndPrintsItsAnswer) {
+  struct Case {
+    std::vector<std::string> call;
+    const char* pattern;
+    const char* caption;
+    const char* key;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {{"ERRORWINDOW", "Datei fehlt", ""}, "^Fehler", "Fehler", "Return", "\n"},
+      {{"MELDEWINDOW", "x", "Gespeichert", ""}, "^Information", "Information", "Escape", "\n"},
+      {{"JANEIN", "Weiter?", ""}, "^Best", "Best\xC3\xA4tigen", "Return", "true\n"},
+      {{"JANEIN", "Weiter?", ""}, "^Best", "Best\xC3\xA4tigen", "Escape", "false\n"},
+      {{"JANEIN", "Weiter?", ""}, "^Best", "Best\xC3\xA4tigen", "n", "false\n"},
+      {{"JANEIN", "Weiter?", ""}, "^Best", "Best\xC3\xA4tigen", "close", "false\n"},
+  };
+  for (const Case& c : cases) {
+    std::string caption;
+    XTools::Geometry box;
+    std::thread user = onWindow(c.pattern, [&](const std::string& window) {
+      caption = x().property(window, "_NET_WM_NAME");
+      box = x().geometry(window);
+      if (std::string(c.key) == "close") {
+        x().run({MERVANT_TEST_X_TOOL, "close", window});
+      } else {
+        x().press(window, c.key);
+      }
+    });
+    std::vector<std::string> argv{MERVANT_TEST_CLI};
+    argv.insert(argv.end(), c.call.begin(), c.call.end());
+    const testing::ProgramResult result = RunProgram(argv);
+    user.join();
+    EXPECT_EQ(result.status, 0) << c.call[0] << ' ' << c.key;
+    EXPECT_EQ(result.out, c.printed) << c.call[0] << ' ' << c.key;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(caption, std::string("_NET_WM_NAME(UTF8_STRING) = \"") + c.caption + "\"\n");
+    // One line of text beside the icon: margins, icon, buttons.
+    EXPECT_EQ(box.height, 16 + 32 + 16 + 27 + 12);
+    EXPECT_GE(box.width, 16 + 32 + 16 + 16 + 40);
+    EXPECT_EQ(box.x, (1280 - box.width) / 2);
+    EXPECT_EQ(box.y, (1024 - box.height) / 2);
+  }
+}
+
+TEST_F(DesktopToolkitTest, TheCommandLineWithoutToolkitWritesTheBoxOnStandardError) {
+  const testing::ProgramResult shown = RunProgram({MERVANT_TEST_CLI, "--toolkit=none", "JANEIN", "Weiter?", "Daten"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out, "false\n");
+  EXPECT_EQ(shown.err, "Best\xC3\xA4tigen: Weiter?\nDaten\n");
+  const testing::ProgramResult error = RunProgram({MERVANT_TEST_CLI, "--toolkit=none", "ERRORWINDOW", "Datei fehlt", ""});
+  EXPECT_EQ(error.out, "\n");
+  EXPECT_EQ(error.err, "Fehler: Datei fehlt\n");
+  const testing::ProgramResult unknown = RunProgram({MERVANT_TEST_CLI, "--toolkit=gtk", "JANEIN", "a", ""});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err, "mervant: unknown toolkit 'gtk' (auto, desktop, terminal or none) (mervant --help tells how)\n");
+}
+
+// Without a toolkit of the test's own: the library's choice.
+TEST(DesktopToolkitChoice, SetToolkitReturnsTheOneThatServes) {
+  testing::TestXServer server;
+  if (server.display().empty()) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
+  ::setenv("DISPLAY", server.display().c_str(), 1);
+  // This program holds the library itself; it finds the helper beside it, as a build tree has it.
+  EXPECT_EQ(mv_set_toolkit(MV_TOOLKIT_DESKTOP), MV_TOOLKIT_DESKTOP);
+  EXPECT_EQ(mv_set_toolkit(MV_TOOLKIT_NONE), MV_TOOLKIT_NONE);
+  EXPECT_EQ(mv_set_toolkit(99), -1);
+  // A running helper goes on serving; once it has ended, no display means no desktop.
+  platform::EndToolkits();
+  ::unsetenv("DISPLAY");
+  EXPECT_NE(mv_set_toolkit(MV_TOOLKIT_DESKTOP), MV_TOOLKIT_DESKTOP);
+  EXPECT_NE(mv_set_toolkit(MV_TOOLKIT_AUTO), MV_TOOLKIT_DESKTOP);
+  platform::EndToolkits();
+  mv_set_toolkit(MV_TOOLKIT_AUTO);
+}
+
+}  // namespace
+}  // namespace mervant

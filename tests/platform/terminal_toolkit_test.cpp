@@ -1,0 +1,218 @@
+// The terminal form under a pseudo-terminal: the framed box, the keys, and the terminal's settings
+// given back on every path.
+#include "platform/terminal_toolkit.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "mervant/mervant.hpp"
+
+namespace mervant {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A child process on a pseudo-terminal of its own (its controlling terminal), and its screen.
+class TerminalChild {
+ public:
+  // Runs `body` in the child; its return value is the child's exit status.
+  template <class Body>
+  explicit TerminalChild(Body body) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 24;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      ::setenv("TERM", "dumb", 1);  // no underlines: the screen reads as plain text
+      std::_Exit(body());
+    }
+  }
+  ~TerminalChild() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+
+  bool started() const { return pid_ > 0; }
+
+  // Reads the screen until it holds `text`; false when it does not come within a few seconds.
+  bool waitFor(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (screen_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd watched{master_, POLLIN, 0};
+      if (::poll(&watched, 1, 50) > 0) {
+        char chunk[1024];
+        const ssize_t got = ::read(master_, chunk, sizeof chunk);
+        if (got <= 0) return false;
+        screen_.append(chunk, static_cast<std::size_t>(got));
+      }
+    }
+    return true;
+  }
+
+  void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+  void signal(int number) { ::kill(pid_, number); }
+
+  // The exit status, or 128 + the signal that ended it.
+  int wait() {
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) ::kill(pid_, SIGKILL);
+      std::this_thread::sleep_for(5ms);
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // The terminal's settings as the child left them (master and slave share them).
+  termios settings() const {
+    termios now{};
+    ::tcgetattr(master_, &now);
+    return now;
+  }
+
+  const std::string& screen() const { return screen_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string screen_;
+};
+
+bool cooked(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0; }
+
+int askOnTheTerminal() {
+  platform::TerminalToolkit terminal;
+  platform::ToolkitOverride use(terminal);
+  return JANEIN("Weiter?", "Daten gehen verloren") ? 10 : 11;
+}
+
+TEST(TerminalToolkit, TheBoxIsFramedTextWithItsButtonsAsKeys) {
+  struct Case {
+    const char* keys;
+    int status;
+  };
+  for (const Case& c : {Case{"j", 10}, Case{"J", 10}, Case{"\r", 10}, Case{"\n", 10}, Case{"n", 11}, Case{"\x1b", 11},
+                        Case{"x\x1b[Aj", 10}, Case{"\x1b[1;5Cn", 11}}) {
+    TerminalChild child(askOnTheTerminal);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("Escape: Nein")) << child.screen();
+    EXPECT_FALSE(cooked(child.settings()));
+    child.type(c.keys);
+    EXPECT_EQ(child.wait(), c.status) << c.keys;
+    EXPECT_TRUE(cooked(child.settings()));
+  }
+}
+
+TEST(TerminalToolkit, TheFrameShowsCaptionIconTextAndButtons) {
+  TerminalChild child(askOnTheTerminal);
+  ASSERT_TRUE(child.waitFor("Escape: Nein"));
+  const std::string expected =
+      "+- Best\xC3\xA4tigen ---------------+\n"
+      "| (?)  Weiter?               |\n"
+      "|      Daten gehen verloren  |\n"
+      "|                            |\n"
+      "|     [ Ja ]   [ Nein ]      |\n"
+      "|  Enter: Ja   Escape: Nein  |\n"
+      "+----------------------------+\n";
+  std::string screen = child.screen();
+  std::erase(screen, '\r');  // the terminal's own line ends come on top of the box's
+  EXPECT_NE(screen.find(expected), std::string::npos) << screen;
+  child.type("n");
+  child.wait();
+}
+
+TEST(TerminalToolkit, ASignalGivesTheTerminalBackBeforeItEndsTheProcess) {
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    TerminalChild child(askOnTheTerminal);
+    ASSERT_TRUE(child.waitFor("Escape: Nein"));
+    ASSERT_FALSE(cooked(child.settings()));
+    child.signal(number);
+    EXPECT_EQ(child.wait(), 128 + number);
+    EXPECT_TRUE(cooked(child.settings())) << number;
+  }
+}
+
+// A stop that does not stop (the box's process group has no shell to continue it) leaves the
+// box open and in raw mode.
+TEST(TerminalToolkit, ABoxGoesOnAfterAStopThatDidNotStop) {
+  TerminalChild child(askOnTheTerminal);
+  ASSERT_TRUE(child.waitFor("Escape: Nein"));
+  child.signal(SIGTSTP);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(cooked(child.settings()));
+  child.type("j");
+  EXPECT_EQ(child.wait(), 10);
+  EXPECT_TRUE(cooked(child.settings()));
+}
+
+TEST(TerminalToolkit, TheCommandLineAsksOnTheTerminal) {
+  TerminalChild child([] {
+    ::execl(MERVANT_TEST_CLI, MERVANT_TEST_CLI, "--toolkit=terminal", "JANEIN", "Weiter?", "", nullptr);
+    return 127;
+  });
+  ASSERT_TRUE(child.waitFor("Escape: Nein"));
+  child.type("\r");
+  ASSERT_TRUE(child.waitFor("true"));
+  EXPECT_EQ(child.wait(), 0);
+}
+
+// The host's own handlers come back after the box; one the host ignores stays ignored.
+TEST(TerminalToolkit, TheHostsSignalHandlersComeBackAfterTheBox) {
+  TerminalChild child([] {
+    static volatile sig_atomic_t interrupted = 0;
+    struct sigaction own{};
+    own.sa_handler = [](int) { interrupted = 1; };
+    ::sigaction(SIGINT, &own, nullptr);
+    ::signal(SIGHUP, SIG_IGN);
+    const int answer = askOnTheTerminal();
+    struct sigaction now{};
+    ::sigaction(SIGINT, nullptr, &now);
+    struct sigaction hangUp{};
+    ::sigaction(SIGHUP, nullptr, &hangUp);
+    if (now.sa_handler != own.sa_handler || hangUp.sa_handler != SIG_IGN) return 20;
+    return answer == 10 && interrupted ? 0 : 21;
+  });
+  ASSERT_TRUE(child.waitFor("Escape: Nein"));
+  // The host's handler runs (the box goes on), then the key answers.
+  child.signal(SIGINT);
+  std::this_thread::sleep_for(50ms);
+  child.type("j");
+  EXPECT_EQ(child.wait(), 0);
+}
+
+TEST(TerminalToolkit, WithoutAControllingTerminalTheBoxGoesToStandardError) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();  // no controlling terminal any more
+    ::close(2);
+    if (::open("/dev/null", O_WRONLY) != 2) std::_Exit(30);
+    if (platform::TerminalToolkit::available()) std::_Exit(31);
+    platform::TerminalToolkit terminal;
+    std::_Exit(terminal.messageBox(platform::BoxKind::Confirmation, "Weiter?") == platform::BoxAnswer::Cancel ? 0 : 32);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace mervant
