@@ -80,7 +80,8 @@ awk -F, '
   }
   function note(routine, peer) {
     if (peer == "strptime") return "strptime gives no stop position; the date is validated with std::chrono";
-    if (peer == "from_chars" || peer == "strtol") return "no leading blanks, \"$\" or \"+\"";
+    if (peer == "from_chars") return "no leading blanks, \"+\" or \"$\"";
+    if (peer == "strtol") return "no \"$\"; skips any white space";
     if (peer == "std_string") return "reserve, one pass, output reused";
     if (peer == "memcpy") return "length + 1 in, length + 1 out";
     return "";
