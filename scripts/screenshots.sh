@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/screenshots.sh: a picture of each kind of message box, as the desktop toolkit shows it,
-# into docs/images/. Runs the boxes on an X server of its own with a plain window manager (twm)
+# scripts/screenshots.sh: a picture of each kind of message box, of the wait and gauge windows
+# and of the password dialog, as the desktop toolkit shows them, into docs/images/. Runs the boxes on an X server of its own with a plain window manager (twm)
 # for the title bars, takes each box with its frame, and answers it.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
@@ -32,6 +32,7 @@ trap 'kill $twm_pid 2>/dev/null || true; mervant_stop_xvfb' EXIT
 sleep 0.3
 
 # shoot NAME PATTERN COMMAND...: shows the box, takes it with its frame into NAME.png, answers it.
+# With SHOOT_TYPE set, that text is typed into the box first.
 shoot() {
   local name="$1" pattern="$2"
   shift 2
@@ -43,6 +44,7 @@ shoot() {
     tries=$((tries + 1))
   done
   [ -n "$window" ] || { echo "screenshots: no window for $name" >&2; return 1; }
+  [ -n "${SHOOT_TYPE:-}" ] && xdotool windowfocus --sync "$window" type "$SHOOT_TYPE"
   sleep 0.3  # painted, and framed by the window manager
   # The frame is the window manager's parent of the box: its geometry, taken from the screen.
   local parent frame
@@ -58,3 +60,7 @@ shoot error "^Fehler" "$mervant" ERRORWINDOW "Die Datei KUNDEN.DAT wurde nicht g
 shoot information "^Information" "$mervant" MELDEWINDOW "" "Der Monatsabschluss ist gespeichert." "Rückfragen an kunde@firma.de & Co."
 shoot confirmation "^Best" "$mervant" JANEIN "Sollen die markierten Buchungen gelöscht werden?" "Das lässt sich nicht rückgängig machen."
 shoot application-error "^Anwendungsfehler" "$MERVANT_ROOT/build/tests/platform/failing_host" "$MERVANT_ROOT/build/libmervant.so"
+# The modeless windows stay while the script that opened them waits; Return does nothing to them.
+shoot wait-window "^Wait$" sh -c "{ echo 'WAITWINDOW \"Die Artikeldatei wird gesichert.\" \"Bitte warten Sie einen Moment.\"'; echo 'DELAY 1500'; } | '$mervant' --batch"
+shoot gauge-window "^GaugeWindow$" sh -c "{ echo 'GAUGEWINDOW \"&Kopieren der Artikeldatei\" 63'; echo 'DELAY 1500'; } | '$mervant' --batch"
+SHOOT_TYPE=geheim shoot password-dialog "^Passwort$" "$mervant" PASSWORD geheim

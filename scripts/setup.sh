@@ -28,8 +28,9 @@ MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbench
 # the examples and the install tests run.
 MERVANT_PACKAGE_PACKAGES=(dpkg-dev file pkg-config python3)
 # What the tests of the real windows need: an X server of their own, a driver for its keys, the X
-# tools that read back a window, pictures of it, and a bold sans font whose lines are 13 px high.
-MERVANT_WINDOW_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 fonts-dejavu-core)
+# tools that read back a window, pictures of it, a bold sans font whose lines are 13 px high, and a
+# terminal of its own for the terminal forms.
+MERVANT_WINDOW_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 fonts-dejavu-core tmux)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

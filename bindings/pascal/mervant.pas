@@ -114,6 +114,17 @@ procedure ERRORWINDOW(const Text, Detail: ShortString);
 procedure SERRORWINDOW(const Text, Detail: ShortString);
 function JANEIN(const Question, Detail: ShortString): Boolean;
 
+{ The wait and gauge windows: modeless, one of each, painted before the call returns, open until
+  closed; the hourglass cursor while one is open. The password prompt: modal, true for OK on an
+  entry equal to Expected but for the case of a-z. }
+
+procedure WAITWINDOW(const Text, Detail: ShortString);
+procedure WWAITWINDOW(const First, Second, Third: ShortString);
+procedure CLOSEWAIT;
+procedure GAUGEWINDOW(const Text: ShortString; Progress: SmallInt);
+procedure CLOSEGAUGE;
+function PASSWORD(const Expected: ShortString): Boolean;
+
 { Program launch and pacing: both serve the host's queue (mv_set_host) while they wait. WAITEXEC
   starts the program the zero-terminated command line names, without a shell, and returns 0 once
   no copy of it runs, or after one error box the reason it could not be started (below 32, never
@@ -294,6 +305,12 @@ procedure C_MELDEWINDOW(Spare, Text, Detail: PShortString); cdecl; external Merv
 procedure C_ERRORWINDOW(Text, Detail: PShortString); cdecl; external MervantLibrary name 'ERRORWINDOW';
 procedure C_SERRORWINDOW(Text, Detail: PShortString); cdecl; external MervantLibrary name 'SERRORWINDOW';
 function C_JANEIN(Question, Detail: PShortString): Byte; cdecl; external MervantLibrary name 'JANEIN';
+procedure C_WAITWINDOW(Text, Detail: PShortString); cdecl; external MervantLibrary name 'WAITWINDOW';
+procedure C_WWAITWINDOW(First, Second, Third: PShortString); cdecl; external MervantLibrary name 'WWAITWINDOW';
+procedure C_CLOSEWAIT; cdecl; external MervantLibrary name 'CLOSEWAIT';
+procedure C_GAUGEWINDOW(Text: PShortString; Progress: SmallInt); cdecl; external MervantLibrary name 'GAUGEWINDOW';
+procedure C_CLOSEGAUGE; cdecl; external MervantLibrary name 'CLOSEGAUGE';
+function C_PASSWORD(Expected: PShortString): Byte; cdecl; external MervantLibrary name 'PASSWORD';
 
 function C_WAITEXEC(CommandLine: PChar; ShowMode: Word): SmallInt; cdecl; external MervantLibrary name 'WAITEXEC';
 procedure C_DELAY(Milliseconds: LongInt); cdecl; external MervantLibrary name 'DELAY';
@@ -570,6 +587,36 @@ end;
 function JANEIN(const Question, Detail: ShortString): Boolean;
 begin
   Result := C_JANEIN(@Question, @Detail) <> 0;
+end;
+
+procedure WAITWINDOW(const Text, Detail: ShortString);
+begin
+  C_WAITWINDOW(@Text, @Detail);
+end;
+
+procedure WWAITWINDOW(const First, Second, Third: ShortString);
+begin
+  C_WWAITWINDOW(@First, @Second, @Third);
+end;
+
+procedure CLOSEWAIT;
+begin
+  C_CLOSEWAIT;
+end;
+
+procedure GAUGEWINDOW(const Text: ShortString; Progress: SmallInt);
+begin
+  C_GAUGEWINDOW(@Text, Progress);
+end;
+
+procedure CLOSEGAUGE;
+begin
+  C_CLOSEGAUGE;
+end;
+
+function PASSWORD(const Expected: ShortString): Boolean;
+begin
+  Result := C_PASSWORD(@Expected) <> 0;
 end;
 
 function WAITEXEC(CommandLine: PChar; ShowMode: Word): SmallInt;

@@ -201,6 +201,28 @@ MV_API void SERRORWINDOW(const unsigned char *text, const unsigned char *detail)
 /* A question ("Bestätigen", Ja and Nein): 1 for Ja; Nein, Escape and the close box give 0. */
 MV_API uint8_t JANEIN(const unsigned char *question, const unsigned char *detail); /* 11 */
 
+/* The wait and gauge windows: modeless, one of each for the process, painted before the call
+   returns; they stay until closed, and their "Abbruch" buttons do nothing. While one is open the
+   cursor is the hourglass (over the host's windows through MvHost.set_cursor). ------------------ */
+
+/* Opens the wait window if none is open, then shows text, and detail on a new line if it is not
+   empty: centred lines split at carriage returns, the first four visible. */
+MV_API void WAITWINDOW(const unsigned char *text, const unsigned char *detail); /* 5 */
+/* WAITWINDOW of first joined with a non-empty second by a line break, and third. */
+MV_API void WWAITWINDOW(const unsigned char *first, const unsigned char *second, const unsigned char *third); /* 6 */
+/* Destroys the wait window if one is open and sets the arrow cursor. */
+MV_API void CLOSEWAIT(void); /* 7 */
+/* Opens the gauge window with text as its label if none is open (later texts are ignored), then
+   sets the bar to progress; a value outside 0-100 leaves it where it was. */
+MV_API void GAUGEWINDOW(const unsigned char *text, int16_t progress); /* 8 */
+/* Sets the arrow cursor and destroys the gauge window if one is open. */
+MV_API void CLOSEGAUGE(void); /* 9 */
+
+/* A modal password dialog: 1 when OK was pressed on an entry equal to expected but for the case of
+   a-z; a wrong entry, Cancel, Escape and the close box give 0, as does a process without display
+   and terminal. */
+MV_API uint8_t PASSWORD(const unsigned char *expected); /* 29 */
+
 /* Program launch and pacing. While they wait, both serve the host's queue (mv_set_host) on the
    caller's thread and sleep while it is empty. ------------------------------------------------- */
 

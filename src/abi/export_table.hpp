@@ -11,6 +11,11 @@
   X(2, MELDEWINDOW, 12, 3, false)          \
   X(3, ERRORWINDOW, 8, 2, false)           \
   X(4, SERRORWINDOW, 8, 2, false)          \
+  X(5, WAITWINDOW, 8, 2, false)            \
+  X(6, WWAITWINDOW, 12, 3, false)          \
+  X(7, CLOSEWAIT, 0, 0, false)             \
+  X(8, GAUGEWINDOW, 6, 2, false)           \
+  X(9, CLOSEGAUGE, 0, 0, false)            \
   X(10, WAITEXEC, 6, 2, false)             \
   X(11, JANEIN, 8, 2, false)               \
   X(12, BOOLSTR, 2, 2, false)              \
@@ -30,6 +35,7 @@
   X(26, UPGANS, 4, 2, false)               \
   X(27, EXGANS, 4, 2, false)               \
   X(28, NOSPACE, 6, 3, false)              \
+  X(29, PASSWORD, 4, 1, false)             \
   X(30, CPOS, 8, 2, false)                 \
   X(31, STRDEZ, 4, 1, true)                \
   X(32, DEZSTR, 6, 2, false)               \

@@ -4,6 +4,7 @@
 // all little-endian. A request carries an id of the library's choosing; its answer carries the same
 // id, so answers that arrive while an earlier box is still open are told apart. Texts are UTF-8.
 // Adding a window means adding a request type and its answer; the frame stays the same.
+// A password's entry crosses it: every buffer of the protocol is wiped when it is freed.
 #pragma once
 
 #include <sys/socket.h>
@@ -14,6 +15,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/secret.hpp"
 
 namespace mervant::desktop {
 
@@ -33,13 +36,35 @@ enum class MessageType : std::uint16_t {
   // The Scroll Lock key's state, answered with KeyState (numbers: the state, GetKeyState's form).
   QueryScrollLock = 12,
   KeyState = 13,
+  // The wait and gauge windows, each named by a number of the library's choosing (numbers[0]),
+  // built hidden. Each request is answered with Done once it is carried out and on the screen.
+  CreateWaitWindow = 20,
+  CreateGaugeWindow = 21,
+  ShowWindow = 22,     // shown, brought to the front, viewable and painted
+  DestroyWindow = 23,
+  DrawWaitLines = 24,  // numbers: window, then x and y of each line; texts: the lines
+  SetGaugeLabel = 25,  // texts: the label
+  SetGaugeValue = 26,  // numbers: window, value
+  SetBusyCursor = 27,  // numbers: 1 the hourglass over the wait and gauge windows, 0 the arrow
+  Done = 28,
+  // A line in the wait window's font (texts: the line), answered with TextSize (numbers: width,
+  // height in pixels).
+  MeasureText = 29,
+  TextSize = 30,
+  // The modal password dialog, answered with PasswordClosed (numbers: 1 OK, 0 Cancel, Escape or
+  // the close box; texts: the entry) once the user has closed it.
+  AskPassword = 31,
+  PasswordClosed = 32,
 };
+
+using Bytes = std::basic_string<char, std::char_traits<char>, platform::WipingAllocator<char>>;
+inline Bytes ToBytes(std::string_view text) { return Bytes(text); }
 
 struct Message {
   MessageType type{};
   std::uint32_t id = 0;
   std::vector<std::int32_t> numbers;
-  std::vector<std::string> texts;
+  std::vector<Bytes, platform::WipingAllocator<Bytes>> texts;
 
   std::int32_t number(std::size_t i, std::int32_t missing = 0) const { return i < numbers.size() ? numbers[i] : missing; }
   std::string_view text(std::size_t i) const { return i < texts.size() ? std::string_view(texts[i]) : std::string_view(); }
@@ -47,7 +72,7 @@ struct Message {
 
 namespace detail {
 
-inline void put(std::string& out, std::uint32_t value, int bytes) {
+inline void put(Bytes& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
@@ -62,18 +87,18 @@ inline bool get(std::string_view frame, std::size_t& at, int bytes, std::uint32_
 
 }  // namespace detail
 
-inline std::string Encode(const Message& message) {
-  std::string body;
+inline Bytes Encode(const Message& message) {
+  Bytes body;
   detail::put(body, static_cast<std::uint16_t>(message.type), 2);
   detail::put(body, message.id, 4);
   detail::put(body, static_cast<std::uint32_t>(message.numbers.size()), 2);
   for (const std::int32_t n : message.numbers) detail::put(body, static_cast<std::uint32_t>(n), 4);
   detail::put(body, static_cast<std::uint32_t>(message.texts.size()), 2);
-  for (const std::string& text : message.texts) {
+  for (const Bytes& text : message.texts) {
     detail::put(body, static_cast<std::uint32_t>(text.size()), 4);
     body += text;
   }
-  std::string frame;
+  Bytes frame;
   detail::put(frame, static_cast<std::uint32_t>(body.size()), 4);
   return frame + body;
 }
@@ -81,7 +106,7 @@ inline std::string Encode(const Message& message) {
 enum class Decoded { Incomplete, Taken, Malformed };
 
 // Takes the first whole frame off the front of `buffer` into `message`.
-inline Decoded TakeMessage(std::string& buffer, Message& message) {
+inline Decoded TakeMessage(Bytes& buffer, Message& message) {
   std::size_t at = 0;
   std::uint32_t length = 0;
   if (!detail::get(buffer, at, 4, length)) return Decoded::Incomplete;

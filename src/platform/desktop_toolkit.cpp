@@ -211,6 +211,7 @@ bool DesktopToolkit::readInto() {
     const ssize_t got = ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT);
     if (got > 0) {
       received_.append(chunk, static_cast<std::size_t>(got));
+      WipeMemory(chunk, static_cast<std::size_t>(got));
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -268,7 +269,7 @@ DesktopToolkit::Asked DesktopToolkit::ask(Message request, bool serveHost, Messa
 BoxAnswer DesktopToolkit::messageBox(BoxKind kind, std::string_view text) {
   const std::lock_guard guard(lock_);
   Message answer;
-  const Asked asked = ask({MessageType::ShowBox, 0, {static_cast<std::int32_t>(kind)}, {WindowsToUtf8(BoxLines(text))}},
+  const Asked asked = ask({MessageType::ShowBox, 0, {static_cast<std::int32_t>(kind)}, {desktop::ToBytes(WindowsToUtf8(BoxLines(text)))}},
                           kind != BoxKind::ApplicationError, answer);
   if (asked == Asked::NotStarted) return ToolkitWithoutDisplay().messageBox(kind, text);
   const std::int32_t closedWith = answer.number(0, -1);

@@ -36,6 +36,18 @@ class DesktopToolkit final : public Toolkit {
   // that ends while the box is open gives Cancel.
   BoxAnswer messageBox(BoxKind kind, std::string_view text) override;
   std::uint16_t scrollLockState() override;
+  // The wait and gauge windows live in the helper; without one they are the terminal's or none.
+  // A window whose helper has ended does nothing, and its routines go on.
+  std::unique_ptr<WaitWindow> createWaitWindow() override;
+  std::unique_ptr<GaugeWindow> createGaugeWindow() override;
+  // The entry comes back over the socket as UTF-8 and is converted into `entry`.
+  PasswordAnswer askPassword(SecretText& entry) override;
+  // Over the helper's windows; starts no helper.
+  void setBusyCursor(bool busy) override;
+
+  // A request about a window of the helper that `connection` started: false, and nothing sent,
+  // when that helper has ended.
+  bool askWindow(std::uint64_t connection, desktop::Message request, desktop::Message& answer);
 
   // True when a helper runs or one started now has opened the display. A display that did not
   // open is not tried again until retry().
@@ -53,6 +65,9 @@ class DesktopToolkit final : public Toolkit {
   Asked ask(desktop::Message request, bool serveHost, desktop::Message& answer);
   bool readInto();
   bool takeAnswer(std::uint32_t id, desktop::Message& answer);
+  bool helperAlive();
+  template <class Kind>
+  std::unique_ptr<Kind> createWindow(desktop::MessageType type);
 
   std::string helperPath_;
   std::recursive_mutex lock_;  // recursive: a host window procedure may open a box inside a box
@@ -62,8 +77,9 @@ class DesktopToolkit final : public Toolkit {
   std::uint64_t connection_ = 0;  // counts helpers started, so a nested call can tell it changed
   bool unavailable_ = false;
   std::uint32_t nextId_ = 1;
-  std::string received_;
-  std::vector<desktop::Message> answers_;  // arrived, not yet taken by their caller
+  desktop::Bytes received_;
+  std::vector<desktop::Message, WipingAllocator<desktop::Message>> answers_;  // arrived, not yet taken by their caller
+  std::int32_t nextWindow_ = 1;
 };
 
 }  // namespace mervant::platform

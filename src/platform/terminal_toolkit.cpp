@@ -16,6 +16,7 @@
 
 #include "platform/codepage.hpp"
 #include "platform/host_wait.hpp"
+#include "platform/terminal_windows.hpp"
 #include "platform/text_wrap.hpp"
 
 namespace mervant::platform {
@@ -259,6 +260,8 @@ BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
   if (fd < 0) return NoToolkit().messageBox(kind, text);
   const BoxLook& look = LookOf(kind);
   BoxAnswer answer = BoxAnswer::Cancel;
+  // The box goes below the wait and gauge lines, which start again below it.
+  DetachTerminalArea();
   // Raw first: keys typed before the box shows are dropped, the ones typed after it count.
   if (!enterRaw(fd)) {
     ::close(fd);
@@ -270,6 +273,33 @@ BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
   leaveRaw();
   ::close(fd);
   return answer;
+}
+
+std::unique_ptr<WaitWindow> TerminalToolkit::createWaitWindow() { return CreateTerminalWaitWindow(); }
+
+std::unique_ptr<GaugeWindow> TerminalToolkit::createGaugeWindow() { return CreateTerminalGaugeWindow(); }
+
+PasswordAnswer TerminalToolkit::askPassword(SecretText& entry) {
+  const std::lock_guard guard(lock_);
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return NoToolkit().askPassword(entry);
+  DetachTerminalArea();
+  // The terminal's settings come back however the reading ends, a failure of the host's queue
+  // included.
+  struct Terminal {
+    int fd;
+    bool raw;
+    ~Terminal() {
+      if (raw) leaveRaw();
+      ::close(fd);
+    }
+  } terminal{fd, enterRaw(fd)};
+  if (!terminal.raw) return PasswordAnswer::Cancel;
+  HostServingWait wait;
+  return ReadTerminalPassword(fd, entry, [&wait](int readable) {
+    while (!wait.turn(readable)) {
+    }
+  });
 }
 
 }  // namespace mervant::platform

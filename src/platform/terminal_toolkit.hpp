@@ -16,6 +16,13 @@ class TerminalToolkit final : public Toolkit {
   // Without a controlling terminal the box goes to standard error (the none toolkit).
   BoxAnswer messageBox(BoxKind kind, std::string_view text) override;
   std::uint16_t scrollLockState() override { return 0; }
+  // The wait text as its lines and the gauge as a bar line, below the terminal's output.
+  std::unique_ptr<WaitWindow> createWaitWindow() override;
+  std::unique_ptr<GaugeWindow> createGaugeWindow() override;
+  // Read with echo off, a "*" for each character; Escape or the end of input cancels. Without a
+  // controlling terminal: cancelled.
+  PasswordAnswer askPassword(SecretText& entry) override;
+  void setBusyCursor(bool) override {}
 
   // True when the controlling terminal opens (not so under setsid, in CI, in a daemon).
   static bool available();

@@ -28,6 +28,24 @@ std::string BoxLines(std::string_view text) {
 
 namespace {
 
+// The windows of the none toolkit: they exist, so that the routines keep their states, and show
+// nothing.
+class NoWaitWindow final : public WaitWindow {
+ public:
+  void show() override {}
+  TextExtent measure(std::string_view) override { return {}; }
+  void drawLines(std::span<const PlacedLine>) override {}
+};
+
+class NoGaugeWindow final : public GaugeWindow {
+ public:
+  void setLabel(std::string_view) override {}
+  void show() override {}
+
+ protected:
+  void paintValue(std::int32_t) override {}
+};
+
 // No display and no terminal: a box writes its caption and text on standard error, so that no
 // message is lost, and gives the answer a closed box gives.
 class NoneToolkit final : public Toolkit {
@@ -45,6 +63,11 @@ class NoneToolkit final : public Toolkit {
     return kind == BoxKind::Confirmation ? BoxAnswer::Cancel : BoxAnswer::Ok;
   }
   std::uint16_t scrollLockState() override { return 0; }
+  std::unique_ptr<WaitWindow> createWaitWindow() override { return std::make_unique<NoWaitWindow>(); }
+  std::unique_ptr<GaugeWindow> createGaugeWindow() override { return std::make_unique<NoGaugeWindow>(); }
+  // Nobody can answer: as if the dialog were cancelled.
+  PasswordAnswer askPassword(SecretText&) override { return PasswordAnswer::Cancel; }
+  void setBusyCursor(bool) override {}
 };
 
 NoneToolkit noneToolkit;

@@ -9,9 +9,14 @@
 #include <string_view>
 
 #include "platform/box_kinds.hpp"
+#include "platform/secret.hpp"
 #include "platform/window.hpp"
 
 namespace mervant::platform {
+
+// How the password dialog was closed: OK with an entry, OK with an entry holding a character the
+// Windows character set lacks (it matches nothing), or Cancel, Escape or the close box.
+enum class PasswordAnswer { Ok, OkUnmatchable, Cancel };
 
 enum class ToolkitKind { Desktop, Terminal, None, Scripted };
 
@@ -27,6 +32,17 @@ class Toolkit {
   // The Scroll Lock key's state as the platform's key-state query gives it (low bit: toggled on,
   // high bit: held down); 0 where the toolkit cannot tell.
   virtual std::uint16_t scrollLockState() = 0;
+
+  // The wait window and the gauge window, built hidden.
+  virtual std::unique_ptr<WaitWindow> createWaitWindow() = 0;
+  virtual std::unique_ptr<GaugeWindow> createGaugeWindow() = 0;
+
+  // The password dialog, modal: the typed entry into `entry` and how the dialog was closed. The
+  // toolkit wipes every copy of the entry it makes.
+  virtual PasswordAnswer askPassword(SecretText& entry) = 0;
+
+  // The hourglass (true) or the arrow over the toolkit's windows.
+  virtual void setBusyCursor(bool busy) = 0;
 };
 
 // A box's text with each carriage return, and each CR LF pair, as one line feed.

@@ -1,5 +1,7 @@
 #include "windows/window_slots.hpp"
 
+#include <new>
+
 #include "windows/modal.hpp"
 
 namespace mervant {
@@ -14,16 +16,19 @@ void closeWindow(WindowSlot& slot) noexcept {
   }
 }
 
+// Built in static storage and never destroyed: unloading closes the windows after the static
+// objects are gone, and must still find the slots.
+template <int Which>
+WindowSlot& lastingSlot() noexcept {
+  alignas(WindowSlot) static unsigned char storage[sizeof(WindowSlot)];
+  static WindowSlot* const slot = new (storage) WindowSlot();
+  return *slot;
+}
+
 }  // namespace
 
-WindowSlot& WaitWindowSlot() noexcept {
-  static WindowSlot slot;
-  return slot;
-}
-WindowSlot& GaugeWindowSlot() noexcept {
-  static WindowSlot slot;
-  return slot;
-}
+WindowSlot& WaitWindowSlot() noexcept { return lastingSlot<0>(); }
+WindowSlot& GaugeWindowSlot() noexcept { return lastingSlot<1>(); }
 
 void CloseAllWindows() noexcept {
   closeWindow(WaitWindowSlot());

@@ -1,6 +1,7 @@
 #include "platform/desktop/helper.hpp"
 
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -10,9 +11,12 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/desktop/message_dialog.hpp"
+#include "platform/desktop/modeless_windows.hpp"
+#include "platform/desktop/password_dialog.hpp"
 #include "platform/desktop_protocol.hpp"
 
 namespace mervant::desktop {
@@ -22,7 +26,11 @@ namespace {
 enum ExitStatus { kSocketClosed = 0, kXError = 3, kXConnectionLost = 4, kWindowDestroyed = 5 };
 
 int helperSocket = -1;
-std::string received;
+Bytes received;
+
+// The wait and gauge windows by the library's numbers, and whether the hourglass is over them.
+std::map<std::int32_t, ModelessWindow*> modelessWindows;
+bool busyCursor = false;
 
 int onXError(Display*, XErrorEvent*) { std::_Exit(kXError); }
 int onXConnectionLost(Display*) { std::_Exit(kXConnectionLost); }
@@ -36,15 +44,100 @@ void answer(const Message& message) {
 int onSystemEvent(void* event, void*) {
   const auto* x = static_cast<const XEvent*>(event);
   if (x->type == DestroyNotify) {
-    if (auto* dialog = dynamic_cast<MessageDialog*>(fl_find(x->xdestroywindow.window)); dialog && !dialog->finished()) {
+    Fl_Window* window = fl_find(x->xdestroywindow.window);
+    auto* dialog = dynamic_cast<MessageDialog*>(window);
+    auto* password = dynamic_cast<PasswordDialog*>(window);
+    if ((dialog && !dialog->finished()) || (password && !password->finished()) || dynamic_cast<ModelessWindow*>(window)) {
       std::_Exit(kWindowDestroyed);
     }
   }
   return 0;
 }
 
+void done(const Message& request) { answer({MessageType::Done, request.id, {}, {}}); }
+
+// The requests about the wait and gauge windows; a window the helper does not have is done at
+// once (its creation failed, or it is gone).
+void serveModeless(const Message& request) {
+  const std::int32_t number = request.number(0);
+  if (request.type == MessageType::CreateWaitWindow || request.type == MessageType::CreateGaugeWindow) {
+    ModelessWindow*& window = modelessWindows[number];
+    delete window;
+    if (request.type == MessageType::CreateWaitWindow) {
+      window = new WaitWindow(Fl::w(), Fl::h());
+    } else {
+      window = new GaugeWindow();
+    }
+    return done(request);
+  }
+  if (request.type == MessageType::SetBusyCursor) {
+    busyCursor = request.number(0) != 0;
+    for (const auto& [_, window] : modelessWindows) {
+      if (window->shown()) window->setBusy(busyCursor);
+    }
+    return done(request);
+  }
+  const auto found = modelessWindows.find(number);
+  if (found == modelessWindows.end()) return done(request);
+  ModelessWindow* window = found->second;
+  switch (request.type) {
+    case MessageType::ShowWindow:
+      window->showPainted();
+      window->setBusy(busyCursor);
+      break;
+    case MessageType::DestroyWindow:
+      modelessWindows.erase(found);
+      window->hide();
+      Fl::delete_widget(window);
+      break;
+    case MessageType::DrawWaitLines:
+      if (auto* wait = dynamic_cast<WaitWindow*>(window)) {
+        std::vector<PlacedText> lines;
+        for (std::size_t i = 0; i < request.texts.size(); ++i) {
+          lines.push_back({std::string(request.text(i)), request.number(1 + 2 * i), request.number(2 + 2 * i)});
+        }
+        wait->drawLines(lines);
+      }
+      break;
+    case MessageType::SetGaugeLabel:
+      if (auto* gauge = dynamic_cast<GaugeWindow*>(window)) gauge->setLabel(request.text(0));
+      break;
+    case MessageType::SetGaugeValue:
+      if (auto* gauge = dynamic_cast<GaugeWindow*>(window)) gauge->setValue(request.number(1));
+      break;
+    default:
+      break;
+  }
+  done(request);
+}
+
 void serve(const Message& request) {
   switch (request.type) {
+    case MessageType::CreateWaitWindow:
+    case MessageType::CreateGaugeWindow:
+    case MessageType::ShowWindow:
+    case MessageType::DestroyWindow:
+    case MessageType::DrawWaitLines:
+    case MessageType::SetGaugeLabel:
+    case MessageType::SetGaugeValue:
+    case MessageType::SetBusyCursor:
+      serveModeless(request);
+      return;
+    case MessageType::MeasureText: {
+      UseWindowFont();
+      const std::string_view line = request.text(0);
+      const int width = line.empty() ? 0 : static_cast<int>(fl_width(line.data(), static_cast<int>(line.size())));
+      answer({MessageType::TextSize, request.id, {width, fl_height()}, {}});
+      return;
+    }
+    case MessageType::AskPassword: {
+      const std::uint32_t id = request.id;
+      auto* dialog = new PasswordDialog(Fl::w(), Fl::h(), [id](bool ok, std::string_view entry) {
+        answer({MessageType::PasswordClosed, id, {ok ? 1 : 0}, {ToBytes(ok ? entry : std::string_view())}});
+      });
+      dialog->open();
+      return;
+    }
     case MessageType::ShowBox: {
       const int kind = request.number(0);
       if (kind < 0 || kind >= platform::kBoxKindCount) break;

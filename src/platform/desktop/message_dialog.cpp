@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop/glyph_button.hpp"
 #include "platform/text_wrap.hpp"
 
 namespace mervant::desktop {
@@ -23,8 +24,6 @@ constexpr int kLineHeight = 13;
 constexpr int kMargin = 16;
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 16;
-constexpr int kButtonWidth = 77;
-constexpr int kButtonHeight = 27;
 constexpr int kButtonGap = 8;
 constexpr int kButtonsGap = 16;
 constexpr int kBottomMargin = 12;
@@ -62,37 +61,13 @@ void drawIcon(BoxIcon icon, int x, int y) {
   }
 }
 
-// A button with the small picture of its answer: a green tick for OK and Ja, a red ring with a
-// bar for Nein. The focused button, the one Enter presses, has a dark frame.
-class GlyphButton final : public Fl_Button {
+// A button that knows which answer it gives; its picture follows: a tick for OK and Ja, the
+// no-entry sign for Nein.
+class AnswerButton final : public GlyphButton {
  public:
-  GlyphButton(int x, int y, const char* label, BoxAnswer answer) : Fl_Button(x, y, kButtonWidth, kButtonHeight, label), answer_(answer) {
-    labelfont(FL_HELVETICA_BOLD);
-    labelsize(WindowFontSize());
-  }
+  AnswerButton(int x, int y, const char* label, BoxAnswer answer)
+      : GlyphButton(x, y, label, answer == BoxAnswer::No ? Glyph::NoEntry : Glyph::Tick), answer_(answer) {}
   BoxAnswer answer() const { return answer_; }
-
- protected:
-  void draw() override {
-    draw_box(value() ? down_box() : box(), x(), y(), w(), h(), color());
-    const int gx = x() + 8, gy = y() + (h() - 12) / 2;
-    fl_line_style(FL_SOLID | FL_CAP_ROUND | FL_JOIN_ROUND, 2);
-    if (answer_ == BoxAnswer::No) {
-      fl_color(fl_rgb_color(0xC0, 0x10, 0x10));
-      fl_arc(gx, gy, 12, 12, 0, 360);
-      fl_line(gx + 3, gy + 3, gx + 9, gy + 9);
-    } else {
-      fl_color(fl_rgb_color(0x10, 0x90, 0x10));
-      fl_line(gx + 1, gy + 6, gx + 4, gy + 10, gx + 11, gy + 2);
-    }
-    fl_line_style(0);
-    draw_label(x() + 20, y(), w() - 24, h());
-    if (Fl::focus() == this) {
-      fl_color(FL_BLACK);
-      fl_rect(x() - 1, y() - 1, w() + 2, h() + 2);
-      draw_focus();
-    }
-  }
 
  private:
   BoxAnswer answer_;
@@ -100,17 +75,19 @@ class GlyphButton final : public Fl_Button {
 
 }  // namespace
 
+int FontSizeWithLineHeight(int lineHeight) {
+  int best = 10, bestDistance = 1000;
+  for (int candidate = 6; candidate <= 24; ++candidate) {
+    fl_font(FL_HELVETICA_BOLD, candidate);
+    const int distance = std::abs(fl_height() - lineHeight);
+    if (distance < bestDistance) best = candidate, bestDistance = distance;
+    if (distance == 0) break;
+  }
+  return best;
+}
+
 int WindowFontSize() {
-  static const int size = [] {
-    int best = 10, bestDistance = 1000;
-    for (int candidate = 6; candidate <= 24; ++candidate) {
-      fl_font(FL_HELVETICA_BOLD, candidate);
-      const int distance = std::abs(fl_height() - kLineHeight);
-      if (distance < bestDistance) best = candidate, bestDistance = distance;
-      if (distance == 0) break;
-    }
-    return best;
-  }();
+  static const int size = FontSizeWithLineHeight(kLineHeight);
   return size;
 }
 
@@ -136,7 +113,7 @@ MessageDialog::MessageDialog(platform::BoxKind kind, std::string_view text, int 
   begin();
   int x = (width - buttonsWidth) / 2;
   for (std::size_t i = 0; i < look.buttonCount; ++i) {
-    auto* button = new GlyphButton(x, buttonsY, look.buttons[i].label, look.buttons[i].answer);
+    auto* button = new AnswerButton(x, buttonsY, look.buttons[i].label, look.buttons[i].answer);
     button->callback(&MessageDialog::onButton, this);
     buttons_.push_back(button);
     x += kButtonWidth + kButtonGap;
@@ -175,7 +152,7 @@ void MessageDialog::open() {
     XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False, SubstructureRedirectMask | SubstructureNotifyMask, &above);
   }
   for (Fl_Button* button : buttons_) {
-    if (static_cast<GlyphButton*>(button)->answer() == LookOf(kind_).enter) button->take_focus();
+    if (static_cast<AnswerButton*>(button)->answer() == LookOf(kind_).enter) button->take_focus();
   }
 }
 
@@ -191,7 +168,7 @@ int MessageDialog::handle(int event) {
   if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
     BoxAnswer answer = LookOf(kind_).enter;
     for (Fl_Button* button : buttons_) {
-      if (Fl::focus() == button) answer = static_cast<GlyphButton*>(button)->answer();
+      if (Fl::focus() == button) answer = static_cast<AnswerButton*>(button)->answer();
     }
     finish(answer);
     return 1;
@@ -220,7 +197,7 @@ void MessageDialog::onWindowCallback(Fl_Widget* window, void*) {
 }
 
 void MessageDialog::onButton(Fl_Widget* button, void* dialog) {
-  static_cast<MessageDialog*>(dialog)->finish(static_cast<GlyphButton*>(button)->answer());
+  static_cast<MessageDialog*>(dialog)->finish(static_cast<AnswerButton*>(button)->answer());
 }
 
 }  // namespace mervant::desktop

@@ -18,6 +18,8 @@ namespace mervant::desktop {
 // The window font: bold sans at the size whose line height is 13 pixels (the nearest size when
 // none is exactly that). Needs the display open.
 int WindowFontSize();
+// The size of the bold sans whose line height is nearest `lineHeight` pixels.
+int FontSizeWithLineHeight(int lineHeight);
 void UseWindowFont();
 
 class MessageDialog final : public Fl_Double_Window {

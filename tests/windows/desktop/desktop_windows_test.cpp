@@ -1,0 +1,307 @@
+// The wait window, the gauge window and the password dialog as the desktop helper shows them, on
+// an X server of the test's own (Xvfb), read back with Xlib and typed at with xdotool.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mervant/mervant.hpp"
+#include "platform/desktop_toolkit.hpp"
+#include "support/x_display.hpp"
+#include "windows/window_slots.hpp"
+
+// Last: Xlib's macros (None, Bool, Status) would meet the other headers' names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace mervant {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs one of the X tools and waits for its end.
+void runTool(const std::vector<std::string>& words) { testing::RunProgram(words); }
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool viewable = false;
+};
+
+class DesktopWindows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // A window that goes while the test looks at it (the helper of the test before ending) is an
+    // error Xlib would end the test for.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // A server of our own: the pixels read back are ours alone, whatever other tests show.
+    server = new testing::TestXServer(true);
+    if (server->display().empty()) return;
+    ::setenv("DISPLAY", server->display().c_str(), 1);
+    display = XOpenDisplay(server->display().c_str());
+  }
+  static void TearDownTestSuite() {
+    if (display != nullptr) XCloseDisplay(display);
+    display = nullptr;
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (display == nullptr) GTEST_SKIP() << "no X server";
+    ASSERT_TRUE(desktop.available()) << "the helper did not open the display";
+    screenWidth = DisplayWidth(display, DefaultScreen(display));
+    screenHeight = DisplayHeight(display, DefaultScreen(display));
+  }
+  void TearDown() override {
+    CloseAllWindows();
+    desktop.shutDown();
+  }
+
+  Display* x() { return display; }
+
+  // The top-level window with that name, 0 if none.
+  Window find(const char* name) {
+    XSync(x(), False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(x(), DefaultRootWindow(x()), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      char* title = nullptr;
+      if (XFetchName(x(), children[i], &title) && title != nullptr) {
+        if (std::strcmp(title, name) == 0) found = children[i];
+        XFree(title);
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  Geometry geometry(Window window) {
+    XWindowAttributes attributes{};
+    Geometry g;
+    if (XGetWindowAttributes(x(), window, &attributes) == 0) return g;
+    Window child = 0;
+    XTranslateCoordinates(x(), window, DefaultRootWindow(x()), 0, 0, &g.x, &g.y, &child);
+    g.width = attributes.width;
+    g.height = attributes.height;
+    g.viewable = attributes.map_state == IsViewable;
+    return g;
+  }
+
+  // How many pixels of the window's rectangle (client coordinates) pass `test`, as the screen
+  // shows them now.
+  int countPixels(Window window, int left, int top, int width, int height, const std::function<bool(unsigned long)>& test) {
+    const Geometry g = geometry(window);
+    XImage* image = XGetImage(x(), DefaultRootWindow(x()), g.x + left, g.y + top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    int count = 0;
+    for (int py = 0; py < height; ++py) {
+      for (int px = 0; px < width; ++px) count += test(XGetPixel(image, px, py)) ? 1 : 0;
+    }
+    XDestroyImage(image);
+    return count;
+  }
+
+  // Runs `check` while the helper is stopped: what is on the screen then was painted before the
+  // routine returned.
+  void withHelperStopped(const std::function<void()>& check) {
+    const pid_t helper = desktop.helperPid();
+    ASSERT_GT(helper, 0);
+    ::kill(helper, SIGSTOP);
+    check();
+    ::kill(helper, SIGCONT);
+  }
+
+  // Asks the window to close, as a window manager's close button does.
+  void closeRequest(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x(), window, False, NoEventMask, &event);
+    XSync(x(), False);
+  }
+
+  // Waits until `done` holds, up to two seconds.
+  static bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
+
+  static bool isBlack(unsigned long pixel) { return (pixel & 0xFFFFFF) < 0x404040; }
+  static bool isWhite(unsigned long pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+  static bool isBlue(unsigned long pixel) { return (pixel & 0xFFFFFF) == 0x0000FF; }
+  static bool isYellow(unsigned long pixel) { return (pixel & 0xFFFFFF) == 0xFFFF00; }
+  static bool isRed(unsigned long pixel) { return ((pixel >> 16) & 0xFF) > 0xA0 && (pixel & 0xFFFF) < 0x4040; }
+
+  static testing::TestXServer* server;
+  static Display* display;
+  int screenWidth = 0, screenHeight = 0;
+  platform::DesktopToolkit desktop;
+  platform::ToolkitOverride use{desktop};
+};
+
+testing::TestXServer* DesktopWindows::server = nullptr;
+Display* DesktopWindows::display = nullptr;
+
+// Text area of the wait window in client coordinates.
+constexpr int kAreaX = 76, kAreaY = 16, kAreaWidth = 297, kAreaHeight = 85;
+
+TEST_F(DesktopWindows, WaitWindowIsPaintedBeforeTheCallReturns) {
+  WAITWINDOW("Daten werden gelesen", "Datei 3 von 7");
+  const Window wait = find("Wait");
+  ASSERT_NE(wait, 0u);
+  withHelperStopped([&] {
+    const Geometry g = geometry(wait);
+    EXPECT_TRUE(g.viewable);
+    EXPECT_EQ(g.width, 387);
+    EXPECT_EQ(g.height, 157);
+    EXPECT_EQ(g.x, (screenWidth - 387) / 2);
+    EXPECT_EQ(g.y, (screenHeight - 157) / 2);
+    // Above the first line's top (13 pixels down) the area is blank; each of the two lines has ink.
+    EXPECT_EQ(countPixels(wait, kAreaX, kAreaY, kAreaWidth, 13, isWhite), kAreaWidth * 13);
+    EXPECT_GT(countPixels(wait, kAreaX, kAreaY + 13, kAreaWidth, 13, isBlack), 50);
+    EXPECT_GT(countPixels(wait, kAreaX, kAreaY + 31, kAreaWidth, 13, isBlack), 30);
+    EXPECT_EQ(countPixels(wait, kAreaX, kAreaY + 49, kAreaWidth, kAreaHeight - 49, isWhite), kAreaWidth * (kAreaHeight - 49));
+    // The hourglass and the cancel button's cross.
+    EXPECT_GT(countPixels(wait, 20, 36, 32, 32, isYellow), 20);
+    EXPECT_GT(countPixels(wait, 164, 120, 77, 27, isRed), 10);
+  });
+  // A later call replaces the text, one line now.
+  WAITWINDOW("Sichern", "");
+  withHelperStopped([&] {
+    EXPECT_GT(countPixels(wait, kAreaX, kAreaY + 13, kAreaWidth, 13, isBlack), 20);
+    EXPECT_EQ(countPixels(wait, kAreaX, kAreaY + 31, kAreaWidth, 13, isWhite), kAreaWidth * 13);
+  });
+  CLOSEWAIT();
+  EXPECT_EQ(find("Wait"), 0u);
+}
+
+TEST_F(DesktopWindows, WaitWindowRepaintsWhenUncoveredWhileTheCallerSleeps) {
+  WAITWINDOW("Bitte warten", "");
+  const Window wait = find("Wait");
+  ASSERT_NE(wait, 0u);
+  const Geometry g = geometry(wait);
+  const int inkBefore = countPixels(wait, kAreaX, kAreaY, kAreaWidth, kAreaHeight, isBlack);
+  ASSERT_GT(inkBefore, 20);
+  XSetWindowAttributes black{};
+  black.background_pixel = BlackPixel(x(), DefaultScreen(x()));
+  black.override_redirect = True;
+  const Window cover = XCreateWindow(x(), DefaultRootWindow(x()), g.x, g.y, static_cast<unsigned>(g.width),
+                                     static_cast<unsigned>(g.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWBackPixel | CWOverrideRedirect, &black);
+  XMapRaised(x(), cover);
+  XSync(x(), False);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(countPixels(wait, kAreaX, kAreaY, kAreaWidth, kAreaHeight, isWhite), 0);
+  XDestroyWindow(x(), cover);
+  XSync(x(), False);
+  EXPECT_TRUE(eventually([&] { return countPixels(wait, kAreaX, kAreaY, kAreaWidth, kAreaHeight, isBlack) == inkBefore; }));
+}
+
+TEST_F(DesktopWindows, WaitWindowsButtonEscapeAndCloseBox) {
+  WAITWINDOW("Bitte warten", "");
+  const Window wait = find("Wait");
+  ASSERT_NE(wait, 0u);
+  const std::string id = std::to_string(wait);
+  // The button and Escape do nothing.
+  runTool({"xdotool", "mousemove", "--window", id, "200", "133", "click", "1"});
+  runTool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(geometry(wait).viewable);
+  // The close box hides it (FLTK gives its X window back meanwhile); later calls draw into it
+  // without showing it; CLOSEWAIT destroys it.
+  closeRequest(wait);
+  const auto nothingShown = [&] {
+    const Window shown = find("Wait");
+    return shown == 0 || !geometry(shown).viewable;
+  };
+  EXPECT_TRUE(eventually(nothingShown));
+  WAITWINDOW("Noch da", "");
+  EXPECT_TRUE(nothingShown());
+  EXPECT_NE(WaitWindowSlot().window, nullptr);
+  CLOSEWAIT();
+  EXPECT_EQ(WaitWindowSlot().window, nullptr);
+}
+
+TEST_F(DesktopWindows, GaugeFollowsItsValuesBeforeEachCallReturns) {
+  GAUGEWINDOW("&Kopieren", 42);
+  const Window gauge = find("GaugeWindow");
+  ASSERT_NE(gauge, 0u);
+  // The bar's row below the percentage text, inside the border: 327 pixels wide.
+  const auto blueColumns = [&] { return countPixels(gauge, 17, 57, 327, 2, isBlue) / 2; };
+  withHelperStopped([&] {
+    const Geometry g = geometry(gauge);
+    EXPECT_TRUE(g.viewable);
+    EXPECT_EQ(g.x, 192);
+    EXPECT_EQ(g.y, 99);
+    EXPECT_EQ(g.width, 366);
+    EXPECT_EQ(g.height, 210);
+    EXPECT_EQ(blueColumns(), 327 * 42 / 100);
+  });
+  for (const std::int16_t ignored : {101, -1, 42}) {
+    GAUGEWINDOW("anders", ignored);
+    withHelperStopped([&] { EXPECT_EQ(blueColumns(), 327 * 42 / 100) << ignored; });
+  }
+  GAUGEWINDOW("anders", 100);
+  withHelperStopped([&] { EXPECT_EQ(blueColumns(), 327); });
+  closeRequest(gauge);
+  EXPECT_TRUE(eventually([&] { return find("GaugeWindow") == 0; }));
+  GAUGEWINDOW("anders", 0);
+  EXPECT_EQ(find("GaugeWindow"), 0u);  // set while hidden, not shown again
+  CLOSEGAUGE();
+  EXPECT_EQ(GaugeWindowSlot().window, nullptr);
+}
+
+TEST_F(DesktopWindows, PasswordAnsweredByTyping) {
+  struct Case {
+    const char* name;
+    std::string expected;  // Windows-1252
+    std::string typed;     // UTF-8, as xdotool types it
+    const char* finish;
+    bool result;
+  };
+  const Case cases[] = {
+      {"a-z in another case, @ and & as they are", "GEH@IM&1", "geh@im&1", "Return", true},
+      {"umlaut and sharp s", "Geh\xE4\xDF", "Geh\xC3\xA4\xC3\x9F", "Return", true},
+      {"a lower-case umlaut is not the capital", "GEH\xC4\xDF", "geh\xC3\xA4\xC3\x9F", "Return", false},
+      {"a character Windows-1252 lacks", "a?", "a\xE2\x9C\x93", "Return", false},
+      {"right, but Escape", "geheim", "geheim", "Escape", false},
+      {"right, but the close box", "geheim", "geheim", "close", false},
+  };
+  for (const Case& c : cases) {
+    auto answer = std::async(std::launch::async, [&] { return PASSWORD(ShortString(c.expected)); });
+    Window dialog = 0;
+    ASSERT_TRUE(eventually([&] { return (dialog = find("Passwort")) != 0 && geometry(dialog).viewable; })) << c.name;
+    const Geometry g = geometry(dialog);
+    EXPECT_EQ(g.width, 310);
+    EXPECT_EQ(g.height, 138);
+    const std::string id = std::to_string(dialog);
+    runTool({"xdotool", "windowfocus", "--sync", id, "type", "--delay", "10", c.typed});
+    if (std::strcmp(c.finish, "close") == 0) {
+      closeRequest(dialog);
+    } else {
+      runTool({"xdotool", "windowfocus", "--sync", id, "key", c.finish});
+    }
+    ASSERT_EQ(answer.wait_for(5s), std::future_status::ready) << c.name;
+    EXPECT_EQ(answer.get(), c.result) << c.name;
+    EXPECT_TRUE(eventually([&] { return find("Passwort") == 0; })) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace mervant
