@@ -1,5 +1,6 @@
-// Integer text: INTSTR against std::to_chars and snprintf, STRINT against std::from_chars and strtol.
-#include <array>
+// Integer text through the C entry points and the C++ API: INTSTR against std::to_chars and
+// snprintf, STRINT against std::from_chars and strtol. The peers write a length-prefixed result
+// and give the stop position, as the routines do.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -7,40 +8,62 @@
 #include <string>
 
 #include "bench_support.hpp"
+#include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
-
-using namespace mervant;
 
 namespace {
 
-struct Digits {
-  std::array<char, 16> chars;
-  std::size_t length;
+struct Result {
+  unsigned char bytes[256];
+  char* chars() { return reinterpret_cast<char*>(bytes + 1); }
+};
+
+struct Reading {
+  std::int32_t value;
+  std::ptrdiff_t stop;
+};
+
+struct Input {
+  bench::Text text;
+  mervant::ShortString cpp;
+  std::string str;
 };
 
 void RegisterIntstr(const std::string& inputCase, const std::vector<std::int32_t>& values) {
-  bench::Register("INTSTR", inputCase, "mervant", values, [](std::int32_t v) { return INTSTR(v); });
+  bench::Register("INTSTR", inputCase, "c", values, [](std::int32_t v) {
+    Result r;
+    ::INTSTR(r.bytes, v);
+    return r;
+  });
+  bench::Register("INTSTR", inputCase, "cpp", values, [](std::int32_t v) { return mervant::INTSTR(v); });
   bench::Register("INTSTR", inputCase, "to_chars", values, [](std::int32_t v) {
-    Digits d;
-    d.length = static_cast<std::size_t>(std::to_chars(d.chars.data(), d.chars.data() + d.chars.size(), v).ptr - d.chars.data());
-    return d;
+    Result r;
+    r.bytes[0] = static_cast<unsigned char>(std::to_chars(r.chars(), r.chars() + 255, v).ptr - r.chars());
+    return r;
   });
   bench::Register("INTSTR", inputCase, "snprintf", values, [](std::int32_t v) {
-    Digits d;
-    d.length = static_cast<std::size_t>(std::snprintf(d.chars.data(), d.chars.size(), "%d", v));
-    return d;
+    Result r;
+    r.bytes[0] = static_cast<unsigned char>(std::snprintf(r.chars(), 255, "%d", v));
+    return r;
   });
 }
 
 void RegisterStrint(const std::string& inputCase, const std::vector<std::string>& texts) {
-  std::vector<ShortString> shortTexts(texts.begin(), texts.end());
-  bench::Register("STRINT", inputCase, "mervant", shortTexts, [](const ShortString& t) { return STRINT(t); });
-  bench::Register("STRINT", inputCase, "from_chars", texts, [](const std::string& t) {
-    std::int32_t v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
+  std::vector<Input> inputs;
+  for (const std::string& t : texts) inputs.push_back({bench::Text(t), mervant::ShortString(t), t});
+  bench::Register("STRINT", inputCase, "c", inputs, [](const Input& in) { return ::STRINT(in.text.bytes.data()); });
+  bench::Register("STRINT", inputCase, "cpp", inputs, [](const Input& in) { return mervant::STRINT(in.cpp); });
+  bench::Register("STRINT", inputCase, "from_chars", inputs, [](const Input& in) {
+    Reading r{0, 0};
+    const char* first = in.str.data();
+    r.stop = std::from_chars(first, first + in.str.size(), r.value).ptr - first;
+    return r;
   });
-  bench::Register("STRINT", inputCase, "strtol", texts, [](const std::string& t) { return std::strtol(t.c_str(), nullptr, 10); });
+  bench::Register("STRINT", inputCase, "strtol", inputs, [](const Input& in) {
+    char* end;
+    const Reading r{static_cast<std::int32_t>(std::strtol(in.str.c_str(), &end, 10)), end - in.str.c_str()};
+    return r;
+  });
 }
 
 const int registered = [] {
@@ -53,4 +76,4 @@ const int registered = [] {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MERVANT_BENCH_MAIN()

@@ -1,46 +1,62 @@
-// The trimming, case and field routines against what a C++ programmer would write with std::string,
-// and against the floor of copying their bytes in and out.
-#include <algorithm>
+// The trimming, case and field routines through their C entry points and their C++ API, against
+// the floor of copying their bytes with libc memcpy and against what a careful C++ programmer
+// writes with std::string.
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "bench_support.hpp"
+#include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
-
-using namespace mervant;
 
 namespace {
 
+using bench::Text;
+using mervant::ShortString;
+using mervant::StringVar;
+
+// A caller's result buffer; left uninitialised, as a caller's would be.
+struct Result {
+  unsigned char bytes[256];
+};
+
+struct Input {
+  Text text;              // what a C caller passes
+  ShortString cpp;        // what a C++ caller passes
+  std::string str;        // what the std::string form takes
+  std::uint16_t width;    // for the fields
+  std::size_t resultLength;
+};
+
 constexpr char kSharpS = '\xDF';
+
+// The std::string forms as a careful programmer writes them: one pass, the output string reused
+// from call to call (so no allocation once it has grown), the in-place routines in place.
+namespace careful {
+
+bool IsWhite(char c) { return c == ' ' || static_cast<unsigned char>(c - 9) <= 4; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
-// The plain std::string forms of the same operations.
-namespace plain {
-
-std::string Rstrip(const std::string& s) { return s.substr(0, s.find_last_not_of(" \t\n\v\f\r") + 1); }
-std::string Spdel(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : s.substr(first);
+void Rstrip(std::string& s) {
+  std::size_t end = s.size();
+  while (end > 0 && IsWhite(s[end - 1])) --end;
+  s.resize(end);
 }
-std::string TrimBlanks(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+void Strip(std::string& s) {
+  std::size_t first = 0, end = s.size();
+  while (first + 1 < end && IsWhite(s[first])) ++first;  // the last character is left to the back
+  while (end > first && IsWhite(s[end - 1])) --end;
+  std::size_t kept = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    if (s[i] != ' ') s[kept++] = s[i];
+  }
+  s.resize(kept);
 }
-std::string Delspace(const std::string& s) {
-  std::string t = TrimBlanks(s);
-  t.erase(std::remove(t.begin(), t.end(), '\t'), t.end());
-  return t;
-}
-std::string Strip(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(" \t\n\v\f\r");
-  if (first == std::string::npos) return std::string();
-  std::string t = s.substr(first, s.find_last_not_of(" \t\n\v\f\r") - first + 1);
-  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-  return t;
-}
-std::string Nospace(const std::string& s) {
-  std::string t;
+void Nospace(std::string& s) {
+  std::size_t kept = 0;
   char quote = 0;
   for (const char c : s) {
     if (quote != 0) {
@@ -50,138 +66,223 @@ std::string Nospace(const std::string& s) {
     } else if (IsQuote(c)) {
       quote = c;
     }
-    t += c;
+    s[kept++] = c;
   }
-  return t;
+  s.resize(kept);
 }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-std::string Upstr(const std::string& s) {
-  std::string t;
+std::size_t LeadingBlanks(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return i;
+}
+void Spdel(std::string_view s, std::string& out) { out.assign(s.substr(LeadingBlanks(s))); }
+void Delspace(std::string_view s, std::string& out) {
+  std::size_t first = LeadingBlanks(s), end = s.size();
+  while (end > first && s[end - 1] == ' ') --end;
+  out.resize(end - first);
+  std::size_t kept = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    if (s[i] != '\t') out[kept++] = s[i];
+  }
+  out.resize(kept);
+}
+void Upstr(std::string_view s, std::string& out) {
+  const std::size_t limit = std::min<std::size_t>(2 * s.size(), 255);
+  out.resize(limit);
+  std::size_t k = 0;
   for (const char c : s) {
+    if (k == limit) break;
     if (c == kSharpS) {
-      t += "SS";
+      out[k++] = 'S';
+      if (k < limit) out[k++] = 'S';
     } else if (c == '\xE4' || c == '\xF6' || c == '\xFC') {
-      t += static_cast<char>(c - 32);
+      out[k++] = static_cast<char>(c - 32);
     } else {
-      t += Upper(c);
+      out[k++] = Upper(c);
     }
   }
-  if (t.size() > 255) t.resize(255);
-  return t;
+  out.resize(k);
 }
-std::string Downstr(const std::string& s) {
-  std::string t = s;
-  for (char& c : t) {
-    if ((c >= 'A' && c <= 'Z') || c == '\xC4' || c == '\xD6' || c == '\xDC') c = static_cast<char>(c + 32);
+void Downstr(std::string_view s, std::string& out) {
+  out.resize(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    out[i] = (c == '\xC4' || c == '\xD6' || c == '\xDC') ? static_cast<char>(c + 32) : Lower(c);
   }
-  return t;
 }
-std::string Lowsercase(const std::string& s) {
-  std::string t = s.substr(0, s.find('\0'));
+void Lowsercase(std::string_view s, std::string& out) {
+  s = s.substr(0, s.find('\0'));
+  out.resize(s.size());
   bool capital = true;
-  for (char& c : t) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (capital) c = Upper(c);
-    capital = c == ' ' || c == '-';
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char lowered = Lower(s[i]);
+    out[i] = capital ? Upper(lowered) : lowered;
+    capital = s[i] == ' ' || s[i] == '-';
   }
-  return t;
 }
-std::string Quoted(const std::string& s, bool mask) {
-  std::string t = s;
+void Quoted(std::string_view s, std::string& out, bool mask) {
+  out.resize(s.size());
   bool inside = false;
-  for (char& c : t) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     if (IsQuote(c)) {
       inside = !inside;
-    } else if (mask && inside) {
-      c = '\0';
-    } else if (!mask && !inside) {
-      c = Upper(c);
+      out[i] = c;
+    } else {
+      out[i] = mask ? (inside ? '\0' : c) : (inside ? c : Upper(c));
     }
   }
-  return t;
 }
-std::string Fixed(const std::string& s, std::size_t width) {
-  std::string t = s.substr(0, width);
-  t.resize(width, ' ');
-  return t;
+void Fixed(std::string_view s, std::size_t width, std::string& out) {
+  out.assign(s.substr(0, width));
+  out.resize(width, ' ');
 }
-std::string Right(const std::string& s, std::size_t width) {
-  const std::string t = s.substr(0, s.find_last_not_of(' ') + 1);
-  if (t.size() >= width) return t.substr(t.size() - width);
-  return std::string(width - t.size(), ' ') + t;
+void Right(std::string_view s, std::size_t width, std::string& out) {
+  std::size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  const std::size_t kept = std::min(end, width);
+  out.assign(width - kept, ' ');
+  out.append(s.substr(end - kept, kept));
 }
-std::string Rightnull(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), '0') + s;
+void Rightnull(std::string_view s, std::size_t width, std::string& out) {
+  out.assign(s.size() >= width ? 0 : width - s.size(), '0');
+  out.append(s);
 }
-std::string Centblen(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s.substr(0, width) : std::string((width - s.size()) / 2, ' ') + s;
+void Centblen(std::string_view s, std::size_t width, std::string& out) {
+  if (s.size() >= width) {
+    out.assign(s.substr(0, width));
+  } else {
+    out.assign((width - s.size()) / 2, ' ');
+    out.append(s);
+  }
 }
 
-}  // namespace plain
+}  // namespace careful
 
 struct Case {
-  const char* name;
+  std::string name;
   std::string text;
-  std::uint8_t width;
+  std::uint16_t width;  // of the fields
 };
 
-const Case kCases[] = {
-    {"typical", "  M\xFCller-L\xFC" "denscheidt, Stra\xDF" "e 12 'a b'\t ", 50},
-    {"blanks", std::string(255, ' '), 255},
-    {"sharp_s", std::string(255, kSharpS), 255},
-};
+// Ordinary text: names, a hyphen, an umlaut, a quotation and a blank about every five characters.
+std::string Ordinary(std::size_t length) {
+  std::string text;
+  while (text.size() < length) text += "Hans-Peter M\xFCller 'x y' ";
+  return text.substr(0, length);
+}
 
-template <typename Routine, typename Plain>
-void RegisterRoutine(const char* routine, Routine mine, Plain theirs) {
-  for (const Case& c : kCases) {
-    const std::uint8_t width = c.width;
-    bench::Register(routine, c.name, "mervant", std::vector<ShortString>{ShortString(c.text)},
-                    [mine, width](const ShortString& s) { return mine(s, width); });
-    bench::Register(routine, c.name, "std_string", std::vector<std::string>{c.text},
-                    [theirs, width](const std::string& s) { return theirs(s, width); });
-    // The routine's copy of its argument and the copy of its result, and nothing else.
-    bench::Register(routine, c.name, "memcpy", std::vector<ShortString>{ShortString(c.text)}, [](const ShortString& s) {
-      ShortString copy = s;
-      benchmark::DoNotOptimize(copy);
-      return ShortString(copy);
+std::vector<Case> Cases() {
+  std::vector<Case> cases = {{"blanks", std::string(255, ' '), 255},
+                             {"sharp_s", std::string(255, kSharpS), 255},
+                             {"name", "  M\xFCller-L\xFC" "denscheidt, Stra\xDF" "e 12 'a b'\t ", 50}};
+  for (std::uint16_t length : {32, 64, 128, 255}) {
+    cases.push_back({"text_" + std::to_string(length), Ordinary(length), length});
+  }
+  return cases;
+}
+
+Input MakeInput(const Case& k, std::size_t resultLength) {
+  return Input{Text(k.text), ShortString(k.text), k.text, k.width, resultLength};
+}
+
+// The floor: the text's length byte and characters copied in, the result's copied out.
+Result CopyFloor(const Input& in) {
+  Result work, out;
+  bench::LibcCopy(work.bytes, in.text.bytes.data(), in.text.length() + 1);
+  benchmark::DoNotOptimize(work);
+  bench::LibcCopy(out.bytes, work.bytes, in.resultLength + 1);
+  return out;
+}
+
+// A routine that takes its text by value (and, for the fields, a width).
+template <typename CEntry, typename Cpp, typename Careful>
+void RegisterByValue(const char* routine, CEntry c, Cpp cpp, Careful plain) {
+  for (const Case& k : Cases()) {
+    const std::vector<Input> inputs{MakeInput(k, cpp(ShortString(k.text), k.width).length())};
+    bench::Register(routine, k.name, "c", inputs, [c](const Input& in) {
+      Result r;
+      c(r.bytes, in.text.bytes.data(), in.width);
+      return r;
+    });
+    bench::Register(routine, k.name, "cpp", inputs, [cpp](const Input& in) { return cpp(in.cpp, in.width); });
+    bench::Register(routine, k.name, "memcpy", inputs, &CopyFloor);
+    bench::Register(routine, k.name, "std_string", inputs, [plain, out = std::string()](const Input& in) mutable {
+      plain(std::string_view(in.str), in.width, out);
+      return out.data();
     });
   }
 }
 
-// The routines that change the caller's string work on a fresh copy each time, as the floor does.
-template <ShortString (*Routine)(StringVar)>
-ShortString InPlace(const ShortString& s, std::uint8_t) {
-  ShortString copy = s;
-  return Routine(StringVar(copy));
+// A routine that changes the caller's string in place and returns it. Every call starts from a
+// fresh copy of the text, which the floor copies too: the floor's copy in is the copy into the
+// caller's variable. The std::string form changes its string in place and copies it into the
+// output string, as the routine writes its result.
+template <typename CEntry, typename Cpp, typename Careful>
+void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain) {
+  for (const Case& k : Cases()) {
+    ShortString probe(k.text);
+    const std::vector<Input> inputs{MakeInput(k, cpp(StringVar(probe, 255)).length())};
+    bench::Register(routine, k.name, "c", inputs, [c](const Input& in) {
+      Result var, r;
+      bench::LibcCopy(var.bytes, in.text.bytes.data(), in.text.length() + 1);
+      c(r.bytes, var.bytes, std::uint16_t{255});
+      return r;
+    });
+    bench::Register(routine, k.name, "cpp", inputs, [cpp](const Input& in) {
+      ShortString var;
+      bench::LibcCopy(var.data(), in.cpp.data(), in.cpp.length() + 1);
+      return cpp(StringVar(var, 255));
+    });
+    bench::Register(routine, k.name, "memcpy", inputs, [](const Input& in) {
+      Result var, out;
+      bench::LibcCopy(var.bytes, in.text.bytes.data(), in.text.length() + 1);
+      benchmark::DoNotOptimize(var);
+      bench::LibcCopy(out.bytes, var.bytes, in.resultLength + 1);
+      return out;
+    });
+    bench::Register(routine, k.name, "std_string", inputs,
+                    [plain, var = std::string(), out = std::string()](const Input& in) mutable {
+                      var.assign(in.str);
+                      plain(var);
+                      out.assign(var);
+                      return out.data();
+                    });
+  }
 }
 
+#define MERVANT_TEXT(NAME) [](unsigned char* r, const unsigned char* t, std::uint16_t) { ::NAME(r, t); }
+#define MERVANT_TEXT_WIDTH(NAME) [](unsigned char* r, const unsigned char* t, std::uint16_t w) { ::NAME(r, t, w); }
+#define MERVANT_CPP(NAME) [](const ShortString& t, std::uint16_t) { return mervant::NAME(t); }
+#define MERVANT_CPP_WIDTH(NAME, Width) \
+  [](const ShortString& t, std::uint16_t w) { return mervant::NAME(t, static_cast<Width>(w)); }
+#define MERVANT_PLAIN(FN) [](std::string_view s, std::size_t, std::string& out) { FN(s, out); }
+
 const int registered = [] {
-  RegisterRoutine("RSTRIP", InPlace<&RSTRIP>, [](const std::string& s, std::size_t) { return plain::Rstrip(s); });
-  RegisterRoutine("STRIP", InPlace<&STRIP>, [](const std::string& s, std::size_t) { return plain::Strip(s); });
-  RegisterRoutine("NOSPACE", InPlace<&NOSPACE>, [](const std::string& s, std::size_t) { return plain::Nospace(s); });
-  RegisterRoutine("SPDEL", [](const ShortString& s, std::uint8_t) { return SPDEL(s); },
-                  [](const std::string& s, std::size_t) { return plain::Spdel(s); });
-  RegisterRoutine("DELSPACE", [](const ShortString& s, std::uint8_t) { return DELSPACE(s); },
-                  [](const std::string& s, std::size_t) { return plain::Delspace(s); });
-  RegisterRoutine("UPSTR", [](const ShortString& s, std::uint8_t) { return UPSTR(s); },
-                  [](const std::string& s, std::size_t) { return plain::Upstr(s); });
-  RegisterRoutine("DOWNSTR", [](const ShortString& s, std::uint8_t) { return DOWNSTR(s); },
-                  [](const std::string& s, std::size_t) { return plain::Downstr(s); });
-  RegisterRoutine("LOWSERCASE", [](const ShortString& s, std::uint8_t) { return LOWSERCASE(s); },
-                  [](const std::string& s, std::size_t) { return plain::Lowsercase(s); });
-  RegisterRoutine("UPGANS", [](const ShortString& s, std::uint8_t) { return UPGANS(s); },
-                  [](const std::string& s, std::size_t) { return plain::Quoted(s, false); });
-  RegisterRoutine("EXGANS", [](const ShortString& s, std::uint8_t) { return EXGANS(s); },
-                  [](const std::string& s, std::size_t) { return plain::Quoted(s, true); });
-  RegisterRoutine("F", [](const ShortString& s, std::uint8_t w) { return F(s, w); }, &plain::Fixed);
-  RegisterRoutine("LEFT", [](const ShortString& s, std::uint8_t w) { return LEFT(s, w); },
-                  [](const std::string& s, std::size_t w) { return plain::Fixed(plain::Spdel(s), w); });
-  RegisterRoutine("RIGHT", [](const ShortString& s, std::uint8_t w) { return RIGHT(s, w); }, &plain::Right);
-  RegisterRoutine("RIGHTNULL", [](const ShortString& s, std::uint8_t w) { return RIGHTNULL(s, w); }, &plain::Rightnull);
-  RegisterRoutine("CENTBLEN", [](const ShortString& s, std::uint8_t w) { return CENTBLEN(s, w); }, &plain::Centblen);
+  RegisterInPlace("RSTRIP", &::RSTRIP, [](StringVar s) { return mervant::RSTRIP(s); }, &careful::Rstrip);
+  RegisterInPlace("STRIP", &::STRIP, [](StringVar s) { return mervant::STRIP(s); }, &careful::Strip);
+  RegisterInPlace("NOSPACE", &::NOSPACE, [](StringVar s) { return mervant::NOSPACE(s); }, &careful::Nospace);
+  RegisterByValue("SPDEL", MERVANT_TEXT(SPDEL), MERVANT_CPP(SPDEL), MERVANT_PLAIN(careful::Spdel));
+  RegisterByValue("DELSPACE", MERVANT_TEXT(DELSPACE), MERVANT_CPP(DELSPACE), MERVANT_PLAIN(careful::Delspace));
+  RegisterByValue("UPSTR", MERVANT_TEXT(UPSTR), MERVANT_CPP(UPSTR), MERVANT_PLAIN(careful::Upstr));
+  RegisterByValue("DOWNSTR", MERVANT_TEXT(DOWNSTR), MERVANT_CPP(DOWNSTR), MERVANT_PLAIN(careful::Downstr));
+  RegisterByValue("LOWSERCASE", MERVANT_TEXT(LOWSERCASE), MERVANT_CPP(LOWSERCASE), MERVANT_PLAIN(careful::Lowsercase));
+  RegisterByValue("UPGANS", MERVANT_TEXT(UPGANS), MERVANT_CPP(UPGANS),
+                  [](std::string_view s, std::size_t, std::string& out) { careful::Quoted(s, out, false); });
+  RegisterByValue("EXGANS", MERVANT_TEXT(EXGANS), MERVANT_CPP(EXGANS),
+                  [](std::string_view s, std::size_t, std::string& out) { careful::Quoted(s, out, true); });
+  RegisterByValue("F", MERVANT_TEXT_WIDTH(F), MERVANT_CPP_WIDTH(F, std::uint8_t), &careful::Fixed);
+  RegisterByValue("LEFT", MERVANT_TEXT_WIDTH(LEFT), MERVANT_CPP_WIDTH(LEFT, std::uint8_t),
+                  [](std::string_view s, std::size_t w, std::string& out) {
+                    careful::Fixed(s.substr(careful::LeadingBlanks(s)), w, out);
+                  });
+  RegisterByValue("RIGHT", [](unsigned char* r, const unsigned char* t, std::uint16_t w) { ::RIGHT(r, t, static_cast<std::int16_t>(w)); },
+                  MERVANT_CPP_WIDTH(RIGHT, std::int16_t), &careful::Right);
+  RegisterByValue("RIGHTNULL", MERVANT_TEXT_WIDTH(RIGHTNULL), MERVANT_CPP_WIDTH(RIGHTNULL, std::uint8_t), &careful::Rightnull);
+  RegisterByValue("CENTBLEN", MERVANT_TEXT_WIDTH(CENTBLEN), MERVANT_CPP_WIDTH(CENTBLEN, std::uint8_t), &careful::Centblen);
   return 0;
 }();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MERVANT_BENCH_MAIN()

@@ -56,7 +56,27 @@ inline void WriteDigits(Unsigned value, unsigned char* out, int count) noexcept 
   if (count == 1) out[0] = static_cast<unsigned char>('0' + value % 10);
 }
 
+// The eight decimal digits of v < 10^8 as characters, the first in the lowest byte: v is split
+// into halves of four digits, the halves into pairs and the pairs into digits, each split done in
+// all lanes of a 64-bit word at once by multiplying with a reciprocal (x * 10486 >> 20 is x / 100
+// for x < 10^4, x * 103 >> 10 is x / 10 for x < 100), with no carry from one lane into the next.
+inline std::uint64_t EightDigits(std::uint32_t v) noexcept {
+  std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;
+  x = hundreds | ((x - hundreds * 100) << 16);
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;
+  x = tens | ((x - tens * 10) << 8);
+  return x | 0x3030303030303030ull;
+}
+
+inline void StoreEightBytes(unsigned char* out, std::uint64_t bytes) noexcept {
+  static_assert(std::endian::native == std::endian::little, "the digits are laid out first byte lowest");
+  __builtin_memcpy(out, &bytes, 8);
+}
+
 // The decimal text of value ("-" and the digits of its magnitude) at out; returns its length (1-11).
+// Digits go eight at a time, so up to 11 bytes at out are written (those behind the text hold
+// nothing of it).
 inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept {
   std::size_t length = 0;
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
@@ -65,7 +85,15 @@ inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept
     magnitude = 0u - magnitude;
   }
   const int count = CountDigits(magnitude);
-  WriteDigits(magnitude, out + length, count);
+  unsigned char* digits = out + length;
+  if (count <= 8) {
+    // The eight digits with their leading zeros shifted out.
+    StoreEightBytes(digits, EightDigits(magnitude) >> (8 * (8 - count)));
+  } else {
+    const std::uint32_t top = magnitude / 100000000;  // one or two digits
+    WriteDigits(top, digits, count - 8);
+    StoreEightBytes(digits + count - 8, EightDigits(magnitude % 100000000));
+  }
   return length + static_cast<std::size_t>(count);
 }
 

@@ -1,6 +1,7 @@
-// Case conversion and quote-aware conversion.
-#include <cstring>
-
+// Case conversion and quote-aware conversion, sixteen characters at a time. A ShortString may be
+// read and written in blocks up to its last byte, so the blocks here are those of the whole
+// 256-byte string, length byte first (block j holds the characters 16j - 1 to 16j + 14): every
+// text is covered without a block reaching outside, and the length is set at the end.
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
 
@@ -8,95 +9,120 @@ namespace mervant {
 namespace {
 
 using scan::Block;
-using scan::splat;
+using scan::kBlock;
 
 constexpr unsigned char kSharpS = 223;
+constexpr std::size_t kBytes = ShortString::kMaxLength + 1;
+const Block kLengthByte = _mm_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
-struct Quotes {
-  static scan::BlockMask block(Block b) noexcept {
-    return reinterpret_cast<scan::BlockMask>((b == splat('\'')) | (b == splat('"')));
-  }
-  static bool one(unsigned char c) noexcept { return c == '\'' || c == '"'; }
-};
+// The blocks of a ShortString of n characters.
+std::size_t BlocksOf(std::size_t n) noexcept { return n / kBlock + 1; }
+
+// The lanes of block j that hold characters of a text of n characters (not the length byte).
+unsigned CharacterLanes(std::size_t j, std::size_t n) noexcept {
+  unsigned lanes = j == 0 ? scan::kAllLanes - 1 : scan::kAllLanes;
+  const std::size_t end = n + 1 - kBlock * j;  // bytes of the text from the block's start on
+  if (end < kBlock) lanes &= (1u << end) - 1;
+  return lanes;
+}
+
+Block Quotes(Block b) noexcept { return _mm_or_si128(scan::equal(b, '\''), scan::equal(b, '"')); }
+
+// For each lane, whether an odd number of the marks up to it, and `before` ahead of the block, were
+// set: prefix sums of the mark bits, modulo 2.
+Block OddMarksUpTo(Block marks, Block before) noexcept {
+  marks = _mm_xor_si128(marks, _mm_slli_si128(marks, 1));
+  marks = _mm_xor_si128(marks, _mm_slli_si128(marks, 2));
+  marks = _mm_xor_si128(marks, _mm_slli_si128(marks, 4));
+  marks = _mm_xor_si128(marks, _mm_slli_si128(marks, 8));
+  return _mm_xor_si128(marks, before);
+}
 
 enum class Quoted { UpperOutside, ZeroInside };
 
 // The scan UPGANS and EXGANS share: every quotation mark switches between outside and inside,
-// whichever mark opened the quotation; the marks themselves stay. Runs without a mark are
-// converted sixteen characters at a time.
+// whichever mark opened the quotation; the marks themselves stay. Whether a lane is inside is the
+// parity of the marks before it.
 ShortString ConvertAroundQuotes(const ShortString& text, Quoted mode) noexcept {
   const std::size_t n = text.length();
-  const unsigned char* in = text.chars();
+  const std::size_t blocks = BlocksOf(n);
   ShortString result;
-  result.setLength(n);
-  unsigned char* out = result.chars();
-  bool inside = false;
-  std::size_t i = 0;
-  while (i < n) {
-    const std::size_t run = scan::firstMatch<Quotes>(in + i, n - i);
-    if (mode == Quoted::UpperOutside && !inside) {
-      scan::mapBytes<scan::Upper<false>>(in + i, out + i, run);
-    } else if (mode == Quoted::ZeroInside && inside) {
-      std::memset(out + i, 0, run);
+  bool inside = false;  // after the block before
+  for (std::size_t j = 0; j < blocks; ++j) {
+    const Block b = scan::load(text.data() + kBlock * j);
+    Block marks = Quotes(b);
+    if (j == 0) marks = _mm_andnot_si128(kLengthByte, marks);
+    const unsigned markBits = scan::lanes(marks);
+    Block converted;
+    if (markBits == 0) {  // the whole block on one side
+      if (mode == Quoted::UpperOutside) {
+        converted = inside ? b : scan::Upper<false>::block(b);
+      } else {
+        converted = inside ? _mm_setzero_si128() : b;
+      }
     } else {
-      std::memcpy(out + i, in + i, run);
+      const Block insideHere = OddMarksUpTo(marks, inside ? scan::splat(0xFF) : _mm_setzero_si128());
+      // A mark is unchanged by the upper-casing, so only the zeroing needs to keep it apart.
+      converted = mode == Quoted::UpperOutside ? scan::select(insideHere, b, scan::Upper<false>::block(b))
+                                               : _mm_andnot_si128(_mm_andnot_si128(marks, insideHere), b);
+      inside = inside != (__builtin_parity(markBits) != 0);
     }
-    i += run;
-    if (i < n) {  // the mark
-      out[i] = in[i];
-      inside = !inside;
-      ++i;
-    }
+    scan::store(result.data() + kBlock * j, converted);
   }
+  result.setLength(n);
   return result;
 }
 
 }  // namespace
 
 // ß becomes SS; the text is cut at 255 characters, so each ß in a full text pushes its last
-// character out. Blocks without ß (or of ß alone) go sixteen characters at a time.
+// character out. A block with ß in it is doubled lane by lane, and the second copy of each
+// character but ß taken out again.
 ShortString UPSTR(const ShortString& text) {
-  constexpr std::size_t kMax = ShortString::kMaxLength;
   const std::size_t n = text.length();
-  const unsigned char* in = text.chars();
+  const std::size_t blocks = BlocksOf(n);
   ShortString result;
-  unsigned char* out = result.chars();
-  std::size_t i = 0, written = 0;
-  // One character, ß included; the second S only while there is room.
-  auto convertOne = [&] {
-    const unsigned char c = in[i++];
-    if (c == kSharpS) {
-      out[written++] = 'S';
-      if (written < kMax) out[written++] = 'S';
-    } else {
-      out[written++] = scan::Upper<true>::one(c);
-    }
-  };
-  while (i < n && written < kMax) {
-    if (i + scan::kBlock > n || written + scan::kBlock > kMax) {
-      convertOne();
+  unsigned char* out = result.data();
+  const Block secondCopies = _mm_set1_epi16(static_cast<short>(0xFF00));  // the odd lanes
+  std::size_t added = 0;  // ß so far, each one character more
+  for (std::size_t j = 0; j < blocks; ++j) {
+    const std::size_t at = kBlock * j + added;  // where the block's first byte goes
+    if (at >= kBytes) break;  // full: the rest is cut
+    const Block b = scan::load(text.data() + kBlock * j);
+    unsigned sharpBits = scan::lanes(scan::equal(b, kSharpS));
+    if (sharpBits != 0) sharpBits &= CharacterLanes(j, n);
+    if (sharpBits == 0) {
+      scan::put(out + at, kBytes - at, scan::Upper<true>::block(b), kBlock);
       continue;
     }
-    const Block b = scan::load(in + i);
-    const auto sharp = reinterpret_cast<scan::BlockMask>(b == splat(kSharpS));
-    if (!scan::any(sharp)) {
-      scan::store(out + written, scan::Upper<true>::block(b));
-      i += scan::kBlock, written += scan::kBlock;
-    } else if (scan::all(sharp) && written + 2 * scan::kBlock <= kMax) {
-      std::memset(out + written, 'S', 2 * scan::kBlock);
-      i += scan::kBlock, written += 2 * scan::kBlock;
-    } else {
-      for (const std::size_t end = i + scan::kBlock; i < end && written < kMax;) convertOne();
+    if (sharpBits == scan::kAllLanes) {
+      scan::put(out + at, kBytes - at, scan::splat('S'), kBlock);
+      if (at + kBlock < kBytes) scan::put(out + at + kBlock, kBytes - at - kBlock, scan::splat('S'), kBlock);
+      added += kBlock;
+      continue;
     }
+    const Block sharp = scan::laneMask(sharpBits);
+    const Block withS = scan::select(sharp, scan::splat('S'), scan::Upper<true>::block(b));
+    const scan::Packed first = scan::removeLanes(_mm_unpacklo_epi8(withS, withS),
+                                                 scan::lanes(_mm_andnot_si128(_mm_unpacklo_epi8(sharp, sharp), secondCopies)));
+    const scan::Packed second = scan::removeLanes(_mm_unpackhi_epi8(withS, withS),
+                                                  scan::lanes(_mm_andnot_si128(_mm_unpackhi_epi8(sharp, sharp), secondCopies)));
+    const std::size_t firstCount = first.low + first.high;
+    scan::put(out + at, kBytes - at, first);
+    if (at + firstCount < kBytes) scan::put(out + at + firstCount, kBytes - at - firstCount, second);
+    added += firstCount + second.low + second.high - kBlock;
   }
-  result.setLength(written);
+  result.setLength(n + added < ShortString::kMaxLength ? n + added : ShortString::kMaxLength);
   return result;
 }
 
 ShortString DOWNSTR(const ShortString& text) {
   ShortString result;
+  const std::size_t blocks = BlocksOf(text.length());
+  for (std::size_t j = 0; j < blocks; ++j) {
+    scan::store(result.data() + kBlock * j, scan::Lower<true>::block(scan::load(text.data() + kBlock * j)));
+  }
   result.setLength(text.length());
-  scan::mapBytes<scan::Lower<true>>(text.chars(), result.chars(), text.length());
   return result;
 }
 
@@ -104,25 +130,21 @@ ShortString DOWNSTR(const ShortString& text) {
 // blank or hyphen. Lowering never makes or unmakes a blank or a hyphen, so whether a character
 // starts a word can be read from the text as it came in.
 ShortString LOWSERCASE(const ShortString& text) {
-  const unsigned char* in = text.chars();
-  const void* zero = std::memchr(in, 0, text.length());
-  const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - in) : text.length();
+  std::size_t n = text.length();
   ShortString result;
+  for (std::size_t j = 0; j < BlocksOf(n); ++j) {
+    const Block b = scan::load(text.data() + kBlock * j);
+    // The character before each lane's; the first character starts a word anyway.
+    const Block before = j == 0 ? _mm_slli_si128(b, 1) : scan::load(text.data() + kBlock * j - 1);
+    Block wordStart = _mm_or_si128(scan::equal(before, ' '), scan::equal(before, '-'));
+    if (j == 0) wordStart = _mm_or_si128(wordStart, _mm_slli_si128(kLengthByte, 1));
+    const Block lowered = scan::Lower<false>::block(b);
+    const Block raised = _mm_and_si128(_mm_and_si128(wordStart, scan::inRange(lowered, 'a', 'z')), scan::splat(32));
+    scan::store(result.data() + kBlock * j, _mm_sub_epi8(lowered, raised));
+    const unsigned zeros = scan::lanes(scan::equal(b, 0)) & CharacterLanes(j, n);
+    if (zeros != 0) n = kBlock * j + scan::lowestLane(zeros) - 1;  // the text ends before it
+  }
   result.setLength(n);
-  unsigned char* out = result.chars();
-  if (n == 0) return result;
-  out[0] = UpCaseChar(scan::Lower<false>::one(in[0]));
-  std::size_t i = 1;
-  for (; i + scan::kBlock <= n; i += scan::kBlock) {
-    const Block before = scan::load(in + i - 1);
-    const auto wordStart = reinterpret_cast<scan::BlockMask>((before == splat(' ')) | (before == splat('-')));
-    const Block lowered = scan::Lower<false>::block(scan::load(in + i));
-    scan::store(out + i, scan::select(wordStart, scan::Upper<false>::block(lowered), lowered));
-  }
-  for (; i < n; ++i) {
-    const unsigned char lowered = scan::Lower<false>::one(in[i]);
-    out[i] = (in[i - 1] == ' ' || in[i - 1] == '-') ? UpCaseChar(lowered) : lowered;
-  }
   return result;
 }
 

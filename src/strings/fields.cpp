@@ -1,6 +1,4 @@
 // Padding, alignment and fixed-width fields.
-#include <cstring>
-
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
 
@@ -21,8 +19,8 @@ namespace {
 ShortString LeftAligned(const unsigned char* text, std::size_t n, std::uint8_t width) noexcept {
   ShortString result;
   const std::size_t kept = n < width ? n : width;
-  std::memcpy(result.chars(), text, kept);
-  std::memset(result.chars() + kept, ' ', width - kept);
+  scan::copyBytes(result.chars(), text, kept);
+  scan::fillBytes(result.chars() + kept, ' ', width - kept);
   result.setLength(width);
   return result;
 }
@@ -41,37 +39,35 @@ ShortString LEFT(const ShortString& text, std::uint8_t width) {
 // A width above 255 is taken as 255: no text can be longer, so the text right-aligned in 255
 // characters is the widest field there is (filling towards a larger width could never finish).
 ShortString RIGHT(const ShortString& text, std::int16_t width) {
-  if (width < 1) return ShortString();
-  const std::size_t field = width > 255 ? 255 : static_cast<std::size_t>(width);
-  const std::size_t n = scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
+  const std::size_t field = width < 1 ? 0 : width > 255 ? 255 : static_cast<std::size_t>(width);
+  const std::size_t n = field == 0 ? 0 : scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t kept = n < field ? n : field;
   ShortString result;
-  std::memset(result.chars(), ' ', field - kept);
-  std::memcpy(result.chars() + field - kept, text.chars() + n - kept, kept);
+  scan::fillBytes(result.chars(), ' ', field - kept);
+  scan::copyBytes(result.chars() + field - kept, text.chars() + n - kept, kept);
   result.setLength(field);
   return result;
 }
 
 // Zeros in front until the text is width long; never cuts.
 ShortString RIGHTNULL(const ShortString& text, std::uint8_t width) {
-  if (text.length() >= width) return text;
-  const std::size_t zeros = width - text.length();
+  const std::size_t zeros = text.length() < width ? width - text.length() : 0;
   ShortString result;
-  std::memset(result.chars(), '0', zeros);
-  std::memcpy(result.chars() + zeros, text.chars(), text.length());
-  result.setLength(width);
+  scan::fillBytes(result.chars(), '0', zeros);
+  scan::copyBytes(result.chars() + zeros, text.chars(), text.length());
+  result.setLength(zeros + text.length());
   return result;
 }
 
 // A shorter text gets half the missing width (rounded down) as leading blanks and nothing
 // behind; a text at least width long is cut to width.
 ShortString CENTBLEN(const ShortString& text, std::uint8_t width) {
-  if (text.length() >= width) return ShortString::fromChars(text.chars(), width);
-  const std::size_t blanks = (width - text.length()) / 2u;
+  const std::size_t kept = text.length() < width ? text.length() : width;
+  const std::size_t blanks = text.length() < width ? (width - text.length()) / 2u : 0;
   ShortString result;
-  std::memset(result.chars(), ' ', blanks);
-  std::memcpy(result.chars() + blanks, text.chars(), text.length());
-  result.setLength(blanks + text.length());
+  scan::fillBytes(result.chars(), ' ', blanks);
+  scan::copyBytes(result.chars() + blanks, text.chars(), kept);
+  result.setLength(blanks + kept);
   return result;
 }
 

@@ -1,7 +1,6 @@
-// Trimming and blank removal. Each routine removes its own set of characters from its own places;
-// every one of them works in a single pass over the text.
-#include <cstring>
-
+// Trimming and blank removal. Each routine removes its own set of characters from its own places,
+// in one pass over the text: the ends are found sixteen characters at a time, and what stays is
+// packed together block by block.
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
 #include "strings/trim.hpp"
@@ -10,27 +9,104 @@ namespace mervant {
 namespace {
 
 using scan::Blanks;
+using scan::Block;
+using scan::kBlock;
 using scan::WhiteSpace;
 
-// Copies s[0..n) to out without the characters equal to `removed`; returns the count copied.
-std::size_t CopyWithout(unsigned char removed, const unsigned char* s, std::size_t n, unsigned char* out) noexcept {
-  std::size_t kept = 0;
-  const unsigned char* const end = s + n;
-  for (;;) {
-    const void* hit = std::memchr(s, removed, static_cast<std::size_t>(end - s));
-    const unsigned char* stop = hit ? static_cast<const unsigned char*>(hit) : end;
-    std::memcpy(out + kept, s, static_cast<std::size_t>(stop - s));
-    kept += static_cast<std::size_t>(stop - s);
-    if (hit == nullptr) return kept;
-    s = stop + 1;
-  }
-}
+// A ShortString may be read in blocks up to its last byte.
+constexpr std::size_t kShortStringReadable = ShortString::kMaxLength;
 
-struct BlankOrQuote {
-  static scan::BlockMask block(scan::Block b) noexcept {
-    return reinterpret_cast<scan::BlockMask>((b == scan::splat(' ')) | (b == scan::splat('\'')) | (b == scan::splat('"')));
+// A caller's string that STRIP and NOSPACE rewrite in place. It is read where it is, as the
+// writes stay behind the block read next, and its last block is read before anything is written;
+// a text shorter than a block is read from a copy.
+struct CallersText {
+  unsigned char* bytes;  // the caller's, length byte first
+  const unsigned char* chars;
+  std::size_t length;
+  std::size_t readable;
+  Block lastBlock;
+  alignas(16) unsigned char copy[ShortString::kMaxLength + 1];  // once taken
+
+  explicit CallersText(StringVar s) noexcept : bytes(s.bytes), chars(s.bytes + 1), length(s.length()), readable(length) {
+    if (length + 1 < kBlock) {
+      scan::copyBytes(copy, bytes, length + 1);
+      chars = copy + 1;
+      readable = kShortStringReadable;
+    }
+    lastBlock = scan::load(chars + readable - kBlock);
   }
-  static bool one(unsigned char c) noexcept { return c == ' ' || c == '\'' || c == '"'; }
+  bool copied() const noexcept { return chars != bytes + 1; }
+  // As a scan::Source.
+  scan::Window last(std::size_t i) const noexcept {
+    if (i + kBlock <= readable) return {scan::load(chars + i), 0};
+    return {lastBlock, static_cast<unsigned>(i + kBlock - readable)};
+  }
+};
+
+// The sink of STRIP and NOSPACE. What is kept goes into the result and, at the same places, into
+// the caller's string, sixteen bytes at a time; the lanes past what is kept are written over by
+// the next block. While nothing has been taken out the caller's string already holds what is
+// kept and is left alone. Before the first write into it, the caller's text is copied, and at the
+// end the bytes that the last blocks wrote behind the new text are set back from the copy.
+struct Rewrite {
+  unsigned char* result;  // the first character of each
+  unsigned char* caller;
+  unsigned char* copy;    // of the caller's string, length byte first
+  std::size_t length;     // of the caller's text
+  std::size_t read;       // characters handed over so far
+  bool copied;
+  std::size_t kept = 0;
+
+  Rewrite(ShortString& into, CallersText& text, std::size_t first) noexcept
+      : result(into.chars()), caller(text.bytes + 1), copy(text.copy), length(text.length), read(first),
+        copied(text.copied()) {}
+
+  void keep(Block b, unsigned removedBits) noexcept {
+    if (removedBits == 0) {
+      scan::store(result + kept, b);
+      if (kept != read) {
+        copyCaller();
+        scan::store(caller + kept, b);
+      }
+      kept += kBlock;
+      read += kBlock;
+      return;
+    }
+    read += kBlock;
+    if (removedBits == scan::kAllLanes) return;
+    copyCaller();
+    const scan::Packed p = scan::removeLanes(b, removedBits);
+    scan::put(result + kept, kBlock, p);
+    scan::put(caller + kept, kBlock, p);
+    kept += p.low + p.high;
+  }
+  void skip(std::size_t removed) noexcept { read += removed; }
+  // The last block; the lanes `textBits` hold characters.
+  void keepLast(Block b, unsigned removedBits, unsigned textBits) noexcept {
+    const bool inPlace = kept == read && (removedBits & textBits) == 0;
+    const scan::Packed p = scan::removeLanes(b, removedBits);
+    scan::put(result + kept, ShortString::kMaxLength - kept, p);
+    if (!inPlace && p.low + p.high != 0) {
+      copyCaller();
+      scan::put(caller + kept, length - kept, p);
+    }
+    kept += p.low + p.high;
+  }
+  // The lengths, and the caller's bytes that the last blocks wrote behind the new text (at most a
+  // block of them, never past the old text) as they were.
+  void finish() const noexcept {
+    result[-1] = caller[-1] = static_cast<unsigned char>(kept);
+    if (!copied) return;
+    const std::size_t behind = length - kept < kBlock ? length - kept : kBlock;
+    scan::copyBytes(caller + kept, copy + 1 + kept, behind);
+  }
+
+ private:
+  void copyCaller() noexcept {
+    if (copied) return;
+    scan::copyBytes(copy, caller - 1, length + 1);
+    copied = true;
+  }
 };
 
 }  // namespace
@@ -40,12 +116,17 @@ struct BlankOrQuote {
 ShortString RSTRIP(StringVar s) {
   const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.chars(), s.length());
   s.bytes[0] = static_cast<unsigned char>(kept);
-  return ShortString::fromChars(s.chars(), kept);
+  ShortString result;
+  scan::copyBytes(result.data(), s.bytes, kept + 1);
+  return result;
 }
 
 ShortString SPDEL(const ShortString& s) {
   const std::size_t front = scan::leadingRun<Blanks>(s.chars(), s.length());
-  return ShortString::fromChars(s.chars() + front, s.length() - front);
+  ShortString result;
+  result.setLength(s.length() - front);
+  scan::copyBytes(result.chars(), s.chars() + front, result.length());
+  return result;
 }
 
 void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<Blanks>(s.chars(), s.length())); }
@@ -53,54 +134,100 @@ void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<B
 // The ends are trimmed before the tabs go, so a blank between a tab and an end survives.
 ShortString DELSPACE(const ShortString& s) {
   const std::size_t front = scan::leadingRun<Blanks>(s.chars(), s.length());
-  const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars() + front, s.length() - front);
+  const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars(), s.length(), front);
   ShortString result;
-  result.setLength(CopyWithout('\t', s.chars() + front, end, result.chars()));
+  result.setLength(scan::keepWithout<scan::Tabs>(scan::Source{s.chars(), kShortStringReadable}, front, end,
+                                                 scan::Appender{result.chars()}).kept);
   return result;
 }
 
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
-// the front never looks at the last character, which the scan from the back covers.
+// the front never looks at the last character, and the scan from the back stops where it ended.
 ShortString STRIP(StringVar s) {
-  // The result is built apart before it goes into the caller's string, so the text is read in place.
-  const unsigned char* text = s.chars();
-  const std::size_t n = s.length();
-  const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(text, n - 1);
-  const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text, n);
+  CallersText text(s);
+  const std::size_t n = text.length;
+  const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(text.chars, n - 1);
+  const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars, n, front);
   ShortString result;
-  if (end > front) result.setLength(CopyWithout(' ', text + front, end - front, result.chars()));
-  StoreTrunc(result, s);
+  scan::keepWithout<Blanks>(text, front, end, Rewrite(result, text, front)).finish();
   return result;
 }
 
 // Removes every blank outside quotations. An apostrophe is closed only by an apostrophe and a
 // double quotation mark only by a double quotation mark; an unclosed one keeps the rest whole.
+// Each block marks the lanes inside quotations, marks included, and loses the other blanks.
 ShortString NOSPACE(StringVar s) {
-  const unsigned char* in = s.chars();  // read in place: the result is built apart
-  const std::size_t n = s.length();
+  CallersText text(s);
+  const std::size_t n = text.length;
   ShortString result;
-  unsigned char* out = result.chars();
-  std::size_t kept = 0;
+  Rewrite out(result, text, 0);
+  unsigned char open = 0;  // the mark of a quotation still open at the end of the block before
+  // The lanes to take out of a block whose lanes `inText` hold characters, from lane `from` on.
+  auto blanksOutside = [&open](Block b, unsigned inText, unsigned from) noexcept {
+    const unsigned blanks = scan::lanes(Blanks::block(b));
+    const Block apostropheLanes = scan::equal(b, '\'');
+    const Block markLanes = _mm_or_si128(apostropheLanes, scan::equal(b, '"'));
+    if ((scan::lanes(markLanes) & inText) == 0 && open == 0) return blanks | (~inText & scan::kAllLanes);
+    const unsigned apostrophes = scan::lanes(apostropheLanes) & inText;
+    const unsigned doubleMarks = scan::lanes(markLanes) & inText & ~apostrophes;
+    // With marks of one kind only that matter here, each of them switches in or out of the
+    // quotation: a lane is inside when an odd number of them lie before it.
+    const unsigned char kind = open != 0 ? open : doubleMarks == 0 ? '\'' : '"';
+    const unsigned own = kind == '\'' ? apostrophes : doubleMarks, other = kind == '\'' ? doubleMarks : apostrophes;
+    if (other == 0 || (own == 0 && open != 0)) {
+      unsigned upTo = own;  // odd marks up to each lane
+      upTo ^= upTo << 1;
+      upTo ^= upTo << 2;
+      upTo ^= upTo << 4;
+      upTo ^= upTo << 8;
+      const unsigned wasOpen = open != 0 ? scan::kAllLanes : 0;
+      const unsigned quoted = (upTo ^ own ^ wasOpen) | own;
+      open = ((upTo >> 15 & 1) != 0) != (open != 0) ? kind : 0;
+      return (blanks & ~quoted & inText) | (~inText & scan::kAllLanes);
+    }
+    unsigned quoted = 0;
+    for (;;) {  // both kinds: `from` is the first lane not looked at yet
+      const unsigned ahead = ~((1u << from) - 1);
+      if (open == 0) {
+        const unsigned marks = (apostrophes | doubleMarks) & ahead;
+        if (marks == 0) break;
+        from = scan::lowestLane(marks);
+        open = (apostrophes >> from & 1) != 0 ? '\'' : '"';
+        quoted |= 1u << from;
+        ++from;
+        continue;
+      }
+      const unsigned closing = (open == '\'' ? apostrophes : doubleMarks) & ahead;
+      if (closing == 0) {  // open beyond this block
+        quoted |= inText & ahead;
+        break;
+      }
+      const unsigned close = scan::lowestLane(closing);
+      quoted |= scan::laneBits(from, close + 1);
+      open = 0;
+      from = close + 1;
+    }
+    return (blanks & ~quoted) | (~inText & scan::kAllLanes);
+  };
+  const unsigned char* const chars = text.chars;
   std::size_t i = 0;
-  for (;;) {
-    i += scan::leadingRun<Blanks>(in + i, n - i);
-    // Everything up to the next blank or quotation mark stays as it is.
-    const std::size_t plain = scan::firstMatch<BlankOrQuote>(in + i, n - i);
-    std::memcpy(out + kept, in + i, plain);
-    kept += plain;
-    i += plain;
-    if (i >= n) break;
-    const unsigned char c = in[i];
-    if (c == '\'' || c == '"') {
-      const void* close = std::memchr(in + i + 1, c, n - i - 1);
-      const std::size_t stop = close ? static_cast<std::size_t>(static_cast<const unsigned char*>(close) - in) + 1 : n;
-      std::memcpy(out + kept, in + i, stop - i);
-      kept += stop - i;
-      i = stop;
+  while (i + kBlock <= n) {
+    const Block b = scan::load(chars + i);
+    const unsigned removed = blanksOutside(b, scan::kAllLanes, 0);
+    out.keep(b, removed);
+    i += kBlock;
+    if (removed == scan::kAllLanes) {  // blanks outside quotations: skip the rest of the run
+      const std::size_t run = scan::blankRun(chars + i, n - i);
+      out.skip(run);
+      i += run;
     }
   }
-  result.setLength(kept);
-  StoreTrunc(result, s);
+  if (i < n) {
+    const scan::Window w = text.last(i);
+    const unsigned inText = scan::laneBits(w.lane, w.lane + static_cast<unsigned>(n - i));
+    out.keepLast(w.b, blanksOutside(w.b, inText, w.lane), inText);
+  }
+  out.finish();
   return result;
 }
 

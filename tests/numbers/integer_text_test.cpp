@@ -32,16 +32,28 @@ TEST(IntegerTextTest, IntstrWritesPlainDecimalText) {
   for (const auto& c : cases) EXPECT_EQ(INTSTR(c.value).view(), c.text) << c.value;
 }
 
-TEST(IntegerTextTest, IntstrAgreesWithToCharsOnRandomValues) {
+TEST(IntegerTextTest, IntstrAgreesWithToCharsOnEveryDigitCountAndItsEdges) {
+  auto expectSameText = [](std::int32_t value) {
+    char expected[16];
+    const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+    ASSERT_EQ(INTSTR(value).view(), std::string_view(expected, static_cast<std::size_t>(end - expected))) << value;
+  };
+  // Where the count of digits changes, on both sides of zero.
+  for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (std::int64_t near = power - 2; near <= power + 2; ++near) {
+      expectSameText(static_cast<std::int32_t>(near));
+      expectSameText(static_cast<std::int32_t>(-near));
+    }
+  }
+  expectSameText(std::numeric_limits<std::int32_t>::max());
+  expectSameText(std::numeric_limits<std::int32_t>::min());
   std::mt19937 random(20240601);
   std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
                                                   std::numeric_limits<std::int32_t>::max());
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 4000000; ++i) {
     // Spread over every digit count, not only ten-digit values.
-    const std::int32_t value = any(random) >> (i % 31);
-    char expected[16];
-    const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
-    ASSERT_EQ(INTSTR(value).view(), std::string_view(expected, static_cast<std::size_t>(end - expected)));
+    expectSameText(any(random) >> (i % 31));
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 

@@ -1,0 +1,304 @@
+// The exported C entry points of the trimming, case and field routines against the same routines
+// one character at a time, as they were before they worked in blocks, on about a million random
+// texts, capacities and widths each: the result buffer, the caller's string and every byte around
+// them must come out the same. The texts are built from runs (of blanks, marks, ß, letters, any
+// byte) so that whole blocks of one kind meet every kind of block edge.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mervant/mervant.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kCases = std::size_t{1} << 17;  // the sanitizers look at every access instead
+#else
+constexpr std::size_t kCases = std::size_t{1} << 20;
+#endif
+
+// The routines one character at a time, on the text and the width as the entry point reads them.
+namespace old {
+
+bool IsWhite(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+bool IsMark(char c) { return c == '\'' || c == '"'; }
+
+std::string Without(char removed, std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  for (const char c : t) {
+    if (c != removed) out += c;
+  }
+  return out;
+}
+std::string WithoutLeadingBlanks(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  return std::string(t);
+}
+std::string WithoutTrailingBlanks(std::string_view t) {
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return std::string(t);
+}
+
+std::string Rstrip(std::string_view t) {
+  while (!t.empty() && IsWhite(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+  return std::string(t);
+}
+std::string Strip(std::string_view t) {
+  std::size_t i = 0, j = t.size();
+  while (i + 1 < t.size() && IsWhite(static_cast<unsigned char>(t[i]))) ++i;
+  while (j > 0 && IsWhite(static_cast<unsigned char>(t[j - 1]))) --j;
+  return j > i ? Without(' ', t.substr(i, j - i)) : std::string();
+}
+std::string Nospace(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  char open = 0;
+  for (const char c : t) {
+    if (open != 0) {
+      if (c == open) open = 0;
+    } else if (c == ' ') {
+      continue;
+    } else if (IsMark(c)) {
+      open = c;
+    }
+    out += c;
+  }
+  return out;
+}
+std::string Delspace(std::string_view t) { return Without('\t', WithoutTrailingBlanks(WithoutLeadingBlanks(t))); }
+std::string Upstr(std::string_view t) {
+  std::string out;
+  out.reserve(2 * t.size());
+  for (const char c : t) {
+    if (c == '\xDF') {
+      out += "SS";
+    } else if (c == '\xE4' || c == '\xF6' || c == '\xFC') {
+      out += static_cast<char>(c - 32);
+    } else {
+      out += Upper(c);
+    }
+  }
+  return out.substr(0, 255);
+}
+std::string Downstr(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  for (const char c : t) out += (c == '\xC4' || c == '\xD6' || c == '\xDC') ? static_cast<char>(c + 32) : Lower(c);
+  return out;
+}
+std::string Lowsercase(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  bool capital = true;
+  for (const char c : t.substr(0, t.find('\0'))) {
+    out += capital ? Upper(Lower(c)) : Lower(c);
+    capital = c == ' ' || c == '-';
+  }
+  return out;
+}
+std::string Quoted(std::string_view t, bool zeroInside) {
+  std::string out;
+  out.reserve(t.size());
+  bool inside = false;
+  for (const char c : t) {
+    if (IsMark(c)) {
+      inside = !inside;
+      out += c;
+    } else if (inside) {
+      out += zeroInside ? '\0' : c;
+    } else {
+      out += zeroInside ? c : Upper(c);
+    }
+  }
+  return out;
+}
+std::string Fixed(std::string_view t, std::size_t width) {
+  std::string out(t.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+std::string Right(std::string_view t, std::int16_t width) {
+  if (width < 1) return std::string();
+  const std::size_t field = width > 255 ? 255 : static_cast<std::size_t>(width);
+  const std::string trimmed = WithoutTrailingBlanks(t);
+  const std::size_t kept = std::min(trimmed.size(), field);
+  return std::string(field - kept, ' ') + trimmed.substr(trimmed.size() - kept);
+}
+std::string Rightnull(std::string_view t, std::size_t width) {
+  return std::string(t.size() < width ? width - t.size() : 0, '0') + std::string(t);
+}
+std::string Centblen(std::string_view t, std::size_t width) {
+  if (t.size() >= width) return std::string(t.substr(0, width));
+  return std::string((width - t.size()) / 2, ' ') + std::string(t);
+}
+
+}  // namespace old
+
+// splitmix64: fast, and the same cases on every run.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  // Below n, by a multiplication: a division per random byte would cost more than the routines.
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(((next() >> 32) * n) >> 32); }
+
+ private:
+  std::uint64_t state_;
+};
+
+// A text of runs: of one character the routines treat specially, of letters, or of any bytes.
+std::string RandomText(Random& random) {
+  static const unsigned char kSpecial[] = {' ', '\t', '\n', '\r', '\v', '\f', '\'', '"', 0xDF, 0xE4, 0xF6, 0xFC,
+                                           0xC4, 0xD6, 0xDC, '-', 0, 'a', 'z', 'A', 'Z', 'S', 'q', 0xE9};
+  static const std::size_t kLengths[] = {0, 1, 2, 14, 15, 16, 17, 31, 32, 33, 127, 128, 223, 239, 240, 241, 254, 255};
+  const std::size_t length = random.below(4) == 0 ? kLengths[random.below(std::size(kLengths))]
+                             : random.below(3) == 0 ? 255
+                                                    : random.below(256);
+  std::string text(length, '\0');
+  for (std::size_t i = 0; i < length;) {
+    const std::size_t run = 1 + random.below(random.below(4) == 0 ? 40 : 6);
+    const std::size_t kind = random.below(4);
+    const unsigned char one = kSpecial[random.below(std::size(kSpecial))];
+    for (const std::size_t end = std::min(length, i + run); i < end; ++i) {
+      const unsigned char c = kind == 0   ? one
+                              : kind == 1 ? static_cast<unsigned char>(random.next())
+                                          : kSpecial[random.below(std::size(kSpecial))];
+      text[i] = static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
+// Bytes that no routine writes, around what they do write.
+void FillWithNoise(unsigned char* bytes, std::size_t n, Random& random) {
+  for (std::size_t i = 0; i < n; i += 8) {
+    const std::uint64_t noise = random.next();
+    std::memcpy(bytes + i, &noise, std::min<std::size_t>(8, n - i));
+  }
+}
+
+// A result buffer as the old entry points left it: the length byte and the characters, nothing else.
+void StoreOld(unsigned char* result, const std::string& text) {
+  result[0] = static_cast<unsigned char>(text.size());
+  std::memcpy(result + 1, text.data(), text.size());
+}
+
+std::string Show(std::string_view bytes) {
+  std::string shown;
+  for (const unsigned char c : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", c);
+    shown += hex;
+  }
+  return shown;
+}
+
+// A text routine called both ways on the same random text: a copy of exactly its length byte and
+// characters for the new entry point, so that a read beyond them shows under AddressSanitizer.
+template <typename New, typename Old>
+void CompareByValue(const char* name, const std::string& text, Random& random, New callNew, Old callOld) {
+  {
+    const std::uint16_t width = static_cast<std::uint16_t>(random.below(3) == 0 ? random.next() : random.below(300));
+    std::vector<unsigned char> argument(text.size() + 1);
+    argument[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(argument.data() + 1, text.data(), text.size());
+    unsigned char fresh[256], expected[256];
+    FillWithNoise(fresh, sizeof fresh, random);
+    std::memcpy(expected, fresh, sizeof fresh);
+    callNew(fresh, argument.data(), width);
+    StoreOld(expected, callOld(text, width));
+    ASSERT_EQ(0, std::memcmp(fresh, expected, sizeof fresh))
+        << name << " of " << Show(text) << " width " << width << "\n new " << Show({reinterpret_cast<char*>(fresh), 256u})
+        << "\n old " << Show({reinterpret_cast<char*>(expected), 256u});
+  }
+}
+
+// A routine that changes the caller's string: a buffer of exactly the capacity (a capacity word
+// above 255 counts as 255), a length byte that may claim more than the capacity, and noise in
+// the bytes the text does not fill.
+template <typename New, typename Old>
+void CompareInPlace(const char* name, const std::string& text, Random& random, New callNew, Old callOld) {
+  {
+    const std::uint16_t capacityWord = static_cast<std::uint16_t>(
+        random.below(8) == 0 ? random.next() : random.below(4) == 0 ? random.below(256) : text.size() + random.below(256 - text.size()));
+    const std::size_t capacity = capacityWord > 255 ? 255 : capacityWord;
+    std::vector<unsigned char> fresh(capacity + 1);
+    FillWithNoise(fresh.data(), fresh.size(), random);
+    std::memcpy(fresh.data() + 1, text.data(), std::min(text.size(), capacity));
+    fresh[0] = static_cast<unsigned char>(random.below(8) == 0 ? random.below(256) : text.size());
+    std::vector<unsigned char> expected = fresh;
+    unsigned char freshResult[256], expectedResult[256];
+    FillWithNoise(freshResult, sizeof freshResult, random);
+    std::memcpy(expectedResult, freshResult, sizeof freshResult);
+
+    callNew(freshResult, fresh.data(), capacityWord);
+    const std::size_t n = std::min<std::size_t>(expected[0], capacity);
+    const std::string changed = callOld(std::string(reinterpret_cast<const char*>(expected.data() + 1), n));
+    StoreOld(expected.data(), changed);
+    StoreOld(expectedResult, changed);
+    ASSERT_EQ(fresh, expected) << name << " of " << Show(text) << " capacity " << capacityWord;
+    ASSERT_EQ(0, std::memcmp(freshResult, expectedResult, sizeof freshResult)) << name << " of " << Show(text);
+  }
+}
+
+#define MERVANT_BY_VALUE(NAME) [](unsigned char* r, const unsigned char* t, std::uint16_t) { ::NAME(r, t); }
+#define MERVANT_OLD(FN) [](const std::string& t, std::uint16_t) { return FN(t); }
+
+// Every routine of a family on each of the random texts; stops at the first difference.
+template <typename Family>
+void ForRandomTexts(std::uint64_t seed, Family family) {
+  Random random(seed);
+  for (std::size_t k = 0; k < kCases && !::testing::Test::HasFatalFailure(); ++k) family(RandomText(random), random);
+}
+
+TEST(TextEntryPoints, TrimmingMatchesTheRoutinesCharacterByCharacter) {
+  ForRandomTexts(1, [](const std::string& text, Random& random) {
+    CompareInPlace("RSTRIP", text, random, &::RSTRIP, &old::Rstrip);
+    CompareInPlace("STRIP", text, random, &::STRIP, &old::Strip);
+    CompareInPlace("NOSPACE", text, random, &::NOSPACE, &old::Nospace);
+    CompareByValue("SPDEL", text, random, MERVANT_BY_VALUE(SPDEL), MERVANT_OLD(old::WithoutLeadingBlanks));
+    CompareByValue("DELSPACE", text, random, MERVANT_BY_VALUE(DELSPACE), MERVANT_OLD(old::Delspace));
+  });
+}
+
+TEST(TextEntryPoints, CaseConversionMatchesTheRoutinesCharacterByCharacter) {
+  ForRandomTexts(2, [](const std::string& text, Random& random) {
+    CompareByValue("UPSTR", text, random, MERVANT_BY_VALUE(UPSTR), MERVANT_OLD(old::Upstr));
+    CompareByValue("DOWNSTR", text, random, MERVANT_BY_VALUE(DOWNSTR), MERVANT_OLD(old::Downstr));
+    CompareByValue("LOWSERCASE", text, random, MERVANT_BY_VALUE(LOWSERCASE), MERVANT_OLD(old::Lowsercase));
+    CompareByValue("UPGANS", text, random, MERVANT_BY_VALUE(UPGANS),
+                   [](const std::string& t, std::uint16_t) { return old::Quoted(t, false); });
+    CompareByValue("EXGANS", text, random, MERVANT_BY_VALUE(EXGANS),
+                   [](const std::string& t, std::uint16_t) { return old::Quoted(t, true); });
+  });
+}
+
+TEST(TextEntryPoints, FieldsMatchTheRoutinesCharacterByCharacter) {
+  // The 8-bit widths count by their low byte, RIGHT's by its signed 16 bits.
+  ForRandomTexts(3, [](const std::string& text, Random& random) {
+    CompareByValue("F", text, random, &::F, [](const std::string& t, std::uint16_t w) { return old::Fixed(t, w & 0xFF); });
+    CompareByValue("LEFT", text, random, &::LEFT,
+                   [](const std::string& t, std::uint16_t w) { return old::Fixed(old::WithoutLeadingBlanks(t), w & 0xFF); });
+    CompareByValue("RIGHT", text, random,
+                   [](unsigned char* r, const unsigned char* t, std::uint16_t w) { ::RIGHT(r, t, static_cast<std::int16_t>(w)); },
+                   [](const std::string& t, std::uint16_t w) { return old::Right(t, static_cast<std::int16_t>(w)); });
+    CompareByValue("RIGHTNULL", text, random, &::RIGHTNULL,
+                   [](const std::string& t, std::uint16_t w) { return old::Rightnull(t, w & 0xFF); });
+    CompareByValue("CENTBLEN", text, random, &::CENTBLEN,
+                   [](const std::string& t, std::uint16_t w) { return old::Centblen(t, w & 0xFF); });
+  });
+}
+
+}  // namespace
