@@ -14,6 +14,18 @@
 
 namespace mervant MERVANT_VISIBLE {
 
+namespace detail {
+// Copies the n bytes (at most 256) of a text. For a length it knows to be that small, GCC expands
+// memcpy inline as `rep movsq`, which costs several times what libc's memcpy does on these sizes;
+// hiding the length from it keeps the call to libc.
+inline void copyTextBytes(void* to, const void* from, std::size_t n) noexcept {
+#if defined(__GNUC__)
+  asm("" : "+r"(n));
+#endif
+  std::memcpy(to, from, n);
+}
+}  // namespace detail
+
 // One length byte (0-255) followed by that many 8-bit characters of the Windows character set.
 // Bytes behind the length are not part of the text and are never read: a copy moves only the
 // length byte and the characters.
@@ -26,7 +38,7 @@ class ShortString {
   ShortString(std::string_view text) noexcept { assign(text); }
   // A null pointer gives the empty text.
   ShortString(const char* text) noexcept : ShortString(text ? std::string_view(text) : std::string_view()) {}
-  ShortString(const ShortString& other) noexcept { std::memcpy(bytes_, other.bytes_, other.bytes_[0] + 1u); }
+  ShortString(const ShortString& other) noexcept { detail::copyTextBytes(bytes_, other.bytes_, other.bytes_[0] + 1u); }
   ShortString& operator=(const ShortString& other) noexcept {
     std::memmove(bytes_, other.bytes_, other.bytes_[0] + 1u);
     return *this;
@@ -35,21 +47,21 @@ class ShortString {
   // The text held in the first bytes of a length-prefixed buffer (length byte first).
   static ShortString fromBytes(const unsigned char* lengthPrefixed) noexcept {
     ShortString s;
-    std::memcpy(s.bytes_, lengthPrefixed, lengthPrefixed[0] + 1u);
+    detail::copyTextBytes(s.bytes_, lengthPrefixed, lengthPrefixed[0] + 1u);
     return s;
   }
   // The text of `length` characters at `chars`, cut to 255.
   static ShortString fromChars(const unsigned char* chars, std::size_t length) noexcept {
     ShortString s;
     s.setLength(length > kMaxLength ? kMaxLength : length);
-    std::memcpy(s.chars(), chars, s.length());
+    detail::copyTextBytes(s.chars(), chars, s.length());
     return s;
   }
 
   void assign(std::string_view text) noexcept {
     const std::size_t n = text.size() > kMaxLength ? kMaxLength : text.size();
     bytes_[0] = static_cast<unsigned char>(n);
-    if (n != 0) std::memcpy(bytes_ + 1, text.data(), n);  // an empty view may hold a null pointer
+    if (n != 0) detail::copyTextBytes(bytes_ + 1, text.data(), n);  // an empty view may hold a null pointer
   }
 
   std::uint8_t length() const noexcept { return bytes_[0]; }

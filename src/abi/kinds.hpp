@@ -554,7 +554,7 @@ template <>
 struct ResultKind<ShortString> {
   using CType = void;
   static void store(const ShortString& text, unsigned char* result) noexcept {
-    if (result != nullptr) std::memcpy(result, text.data(), text.length() + 1u);
+    if (result != nullptr) detail::copyTextBytes(result, text.data(), text.length() + 1u);
   }
   static void show(const ShortString& v, AnswerLine& line, const CommandOptions& options) {
     line.textField(v.view(), options);

@@ -61,15 +61,25 @@ double threadCpuSeconds() {
 
 class DesktopToolkitTest : public ::testing::Test {
  protected:
+  // The helper's FLTK writes its preferences under HOME: a temporary one, removed afterwards.
   static void SetUpTestSuite() {
-    char home[] = "/tmp/mervant-home-XXXXXX";
-    if (::mkdtemp(home) != nullptr) ::setenv("HOME", home, 1);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mervant-home-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      home = new std::string(pattern);
+      ::setenv("HOME", home->c_str(), 1);
+    }
     server = new testing::TestXServer();
   }
 
   static void TearDownTestSuite() {
     delete server;
     server = nullptr;
+    if (home != nullptr) {
+      std::error_code ignored;
+      std::filesystem::remove_all(*home, ignored);
+      delete home;
+      home = nullptr;
+    }
   }
 
   void SetUp() override {
@@ -98,10 +108,13 @@ class DesktopToolkitTest : public ::testing::Test {
   XTools x() const { return XTools(server->display()); }
 
   static testing::TestXServer* server;
+
+  static std::string* home;
   platform::DesktopToolkit toolkit{MERVANT_TEST_HELPER};
   platform::ToolkitOverride use{toolkit};
 };
 testing::TestXServer* DesktopToolkitTest::server = nullptr;
+std::string* DesktopToolkitTest::home = nullptr;
 
 TEST_F(DesktopToolkitTest, OneHelperServesBoxAfterBoxWithTheAnswersOfTheKeys) {
   struct Case {
