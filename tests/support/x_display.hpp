@@ -159,23 +159,24 @@ class XTools {
 
   ProgramResult run(std::vector<std::string> argv) const { return RunProgram(argv, {"DISPLAY=" + display_}); }
 
-  // The first window whose name matches `pattern` (xdotool's regular expression), looked for every
-  // 20 ms until `timeout`; empty when none came.
+  // The first shown window whose name matches `pattern` (xdotool's regular expression), looked for
+  // every 20 ms until `timeout`; empty when none came. A window that exists but is not mapped yet
+  // does not count: giving it the focus fails, and `windowfocus --sync` would then wait forever.
   std::string waitForWindow(const std::string& pattern, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
-      const ProgramResult found = run({"xdotool", "search", "--name", pattern});
+      const ProgramResult found = run({"xdotool", "search", "--onlyvisible", "--name", pattern});
       if (found.status == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return {};
   }
 
-  // True when no window matches `pattern` any more within `timeout`.
+  // True when no shown window matches `pattern` any more within `timeout`.
   bool waitForNoWindow(const std::string& pattern, std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
-      if (run({"xdotool", "search", "--name", pattern}).out.empty()) return true;
+      if (run({"xdotool", "search", "--onlyvisible", "--name", pattern}).out.empty()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
