@@ -121,7 +121,11 @@ void RegisterFields(const std::string& inputCase, const std::vector<Field>& fiel
     for (auto _ : state) {
       for (const Field& f : fields) {
         Printed t;
+// The ' flag (group the digits as the locale does) is POSIX, not ISO C++.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
         t.length = std::snprintf(t.chars.data(), t.chars.size(), "%'*.*Lf", f.width, f.decimals, f.value.cpp.toLongDouble());
+#pragma GCC diagnostic pop
         benchmark::DoNotOptimize(t);
       }
     }

@@ -55,7 +55,7 @@ struct CliCall<Fn> {
                   std::index_sequence<J...>) {
     std::tuple<typename abi::Kind<P>::Typed...> params;
     std::size_t next = 0;
-    auto parseOne = [&](auto& param) {
+    [[maybe_unused]] auto parseOne = [&](auto& param) {  // unused by a routine without parameters
       if constexpr (std::remove_reference_t<decltype(param)>::kTakesArgument) {
         param.parse(arguments[next], argumentName(next));
         ++next;

@@ -234,8 +234,12 @@ TEST_F(DesktopToolkitTest, TheHelperInheritsOnlyItsSocket) {
     (void)!::readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
     const int fd = std::atoi(entry->d_name);
     EXPECT_NE(target, pipeName) << fd;
-    if (fd <= 2) EXPECT_STREQ(target, "/dev/null") << fd;
-    if (fd == 3) EXPECT_EQ(std::string(target).rfind("socket:", 0), 0u) << target;
+    if (fd <= 2) {
+      EXPECT_STREQ(target, "/dev/null") << fd;
+    }
+    if (fd == 3) {
+      EXPECT_EQ(std::string(target).rfind("socket:", 0), 0u) << target;
+    }
   }
   ::closedir(dir);
   ::close(leak[0]);

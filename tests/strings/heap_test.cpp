@@ -199,6 +199,7 @@ TEST(HeapStringsDeathTest, OneHostCannotReleaseAnothersBlock) {
   testing::Host16 first, second;
   const std::uint32_t anna = store16(first, "Anna");
   EXPECT_EXIT(remove16(second, anna), ::testing::ExitedWithCode(1), "Exception EInvalidPointer in");
+  remove16(first, anna);  // so that the tests after this one start with an empty heap
 }
 
 TEST(HeapStrings, GetstrReadsNoMoreThanTheBlockWhateverItsLengthByteSays) {
