@@ -20,6 +20,7 @@
 #include "platform/codepage.hpp"
 #include "platform/host_wait.hpp"
 #include "platform/paths.hpp"
+#include "platform/terminal_io.hpp"
 #include "platform/terminal_windows.hpp"
 #include "platform/text_wrap.hpp"
 
@@ -105,22 +106,6 @@ void leaveRaw() {
     if (terminal.installed[i]) ::sigaction(kSignals[i], &terminal.previous[i], nullptr);
   }
   terminal.fd = -1;
-}
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-int terminalColumns(int fd) {
-  winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) return size.ws_col;
-  return 80;
 }
 
 std::string repeat(std::string_view piece, std::size_t count) {
@@ -344,9 +329,9 @@ std::optional<std::string> TerminalToolkit::chooseFile(const ChooserRequest& req
     ::tcsetattr(fd, TCSAFLUSH, &lineMode);
   }
   std::optional<std::string> line;
-  if (writeAll(fd, ChooserPrompt(request, terminalColumns(fd)))) line = ReadLine(fd);
+  if (WriteAll(fd, ChooserPrompt(request, TerminalColumns(fd)))) line = ReadLine(fd);
   if (settable) ::tcsetattr(fd, TCSANOW, &original);
-  if (!line) writeAll(fd, "\n");  // the end of the input leaves the cursor on the prompt's line
+  if (!line) WriteAll(fd, "\n");  // the end of the input leaves the cursor on the prompt's line
   ::close(fd);
   if (!line || line->empty()) return std::nullopt;
   return line;
@@ -372,7 +357,7 @@ BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
     ::close(fd);
     return NoToolkit().messageBox(kind, text);
   }
-  if (writeAll(fd, frame(kind, WindowsToUtf8(BoxLines(text)), terminalColumns(fd)))) {
+  if (WriteAll(fd, frame(kind, WindowsToUtf8(BoxLines(text)), TerminalColumns(fd)))) {
     answer = readAnswer(fd, look, kind != BoxKind::ApplicationError);
   }
   leaveRaw();

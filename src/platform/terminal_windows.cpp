@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/codepage.hpp"
+#include "platform/terminal_io.hpp"
 
 namespace mervant::platform {
 namespace {
@@ -24,22 +25,6 @@ constexpr int kEscapeSequenceMilliseconds = 40;  // the rest of an arrow key's s
 constexpr int kCursorReportMilliseconds = 200;
 constexpr int kGaugeBarWidth = 40;
 constexpr int kGaugeBarMinimum = 10;
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-int columnsOf(int fd) {
-  winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) return size.ws_col;
-  return 80;
-}
 
 bool underlineWorks() {
   const char* term = std::getenv("TERM");
@@ -75,7 +60,7 @@ std::optional<CursorPlace> cursorPlace(int fd) {
   quiet.c_cc[VTIME] = 0;
   if (::tcsetattr(fd, TCSANOW, &quiet) != 0) return std::nullopt;
   std::optional<CursorPlace> place;
-  if (writeAll(fd, "\x1b[6n")) {
+  if (WriteAll(fd, "\x1b[6n")) {
     // The answer is ESC [ row ; column R.
     char answer[32];
     std::size_t got = 0;
@@ -143,7 +128,7 @@ class TerminalArea {
       if (i > 0) out += "\r\n";
       out += lines[i];
     }
-    writeAll(fd, out);
+    WriteAll(fd, out);
     drawn_ = static_cast<int>(lines.size());
     if (drawn_ > 0 && reportsCursor_) {
       const auto place = cursorPlace(fd);
@@ -168,10 +153,10 @@ TerminalArea& area() {
   return *shared;
 }
 
-int terminalColumns() {
+int ControllingTerminalColumns() {
   const int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return 80;
-  const int columns = columnsOf(fd);
+  const int columns = TerminalColumns(fd);
   ::close(fd);
   return columns;
 }
@@ -185,7 +170,7 @@ class TerminalWaitWindow final : public WaitWindow {
   }
   // The lines whose rows lie inside the text area, each at its column, cut to the terminal's width.
   void drawLines(std::span<const PlacedLine> lines) override {
-    const auto width = static_cast<std::size_t>(terminalColumns() - 1);
+    const auto width = static_cast<std::size_t>(ControllingTerminalColumns() - 1);
     std::vector<std::string> shown;
     for (const PlacedLine& line : lines) {
       if (line.y >= kTextHeight || line.y + kTerminalLineHeight <= 0) continue;
@@ -204,7 +189,7 @@ class TerminalGaugeWindow final : public GaugeWindow {
   void show() override { paintValue(value()); }
 
  protected:
-  void paintValue(std::int32_t value) override { area().setGauge(GaugeLine(label_, value, terminalColumns())); }
+  void paintValue(std::int32_t value) override { area().setGauge(GaugeLine(label_, value, ControllingTerminalColumns())); }
 
  private:
   std::string label_;
@@ -299,7 +284,7 @@ void PasswordTyping::addCharacter() noexcept {
 
 PasswordAnswer ReadTerminalPassword(int fd, SecretText& entry, const std::function<void(int fd)>& untilReadable) {
   PasswordTyping typing(entry);
-  if (!writeAll(fd, "\r\nPasswort - Passswort eingeben (Enter: OK, Escape: Abbruch): ")) return PasswordAnswer::Cancel;
+  if (!WriteAll(fd, "\r\nPasswort - Passswort eingeben (Enter: OK, Escape: Abbruch): ")) return PasswordAnswer::Cancel;
   PasswordTyping::Outcome outcome = PasswordTyping::Outcome::More;
   while (outcome == PasswordTyping::Outcome::More) {
     untilReadable(fd);
@@ -324,9 +309,9 @@ PasswordAnswer ReadTerminalPassword(int fd, SecretText& entry, const std::functi
     }
     outcome = typing.feed(byte);
     WipeMemory(&byte, sizeof byte);
-    writeAll(fd, typing.echo());
+    WriteAll(fd, typing.echo());
   }
-  writeAll(fd, "\r\n");
+  WriteAll(fd, "\r\n");
   if (outcome != PasswordTyping::Outcome::Confirmed) return PasswordAnswer::Cancel;
   return typing.unmatchable() ? PasswordAnswer::OkUnmatchable : PasswordAnswer::Ok;
 }

@@ -435,12 +435,19 @@ TEST_F(DesktopToolkitTest, TheChoosersTakeATypedNameAndRefuseWhatTheRulesRefuse)
   // A missing file for Open, a missing directory for Save As: told in a box, then cancelled.
   for (const auto& [dialog, typed] : {std::pair{&DOFILEOPEN, "fehlt.dat"}, std::pair{&DOFILESAVE, "fehlt/neu.dat"}}) {
     user = typeAndReturn(typed);
-    std::thread told = onWindow("^Fehler", [this](const std::string& box) {
+    std::atomic<bool> returned{false};
+    std::thread told = onWindow("^Fehler", [this, &returned](const std::string& box) {
       x().press(box, "Return");
-      const std::string chooser = x().waitForWindow("^Kunden");
-      if (!chooser.empty()) x().press(chooser, "Escape");
+      // The chooser asks again; an Escape sent while the box is still going is lost, so it is
+      // sent again until the dialog has returned.
+      while (!returned) {
+        const std::string chooser = x().waitForWindow("^Kunden", 1s);
+        if (!chooser.empty() && x().waitForNoWindow("^Fehler", 1s)) x().press(chooser, "Escape");
+        std::this_thread::sleep_for(100ms);
+      }
     });
     EXPECT_FALSE(dialog(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden")) << typed;
+    returned = true;
     user.join();
     told.join();
     gone();

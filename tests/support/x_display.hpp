@@ -182,9 +182,11 @@ class XTools {
     return false;
   }
 
-  // Keys go to the window under focus: without a window manager nobody gives it the focus.
+  // Keys go to the window under focus: without a window manager nobody gives it the focus. A
+  // window that goes away meanwhile never takes the focus, and `--sync` would wait for it for
+  // ever: the press gives up after five seconds.
   void press(const std::string& window, const std::string& key) const {
-    run({"xdotool", "windowfocus", "--sync", window, "key", key});
+    run({"timeout", "5", "xdotool", "windowfocus", "--sync", window, "key", key});
   }
 
   // A window's property as xprop prints it ("_NET_WM_NAME(UTF8_STRING) = \"Fehler\"").

@@ -4,6 +4,7 @@
 
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
+#include "support/modal_host.hpp"
 #include "support/scripted_toolkit.hpp"
 
 namespace mervant {
@@ -96,18 +97,9 @@ TEST_F(MessageBoxes, SerrorwindowShowsOnlyUnderScrollLock) {
   }
 }
 
-struct ModalHost {
-  static void enable(void* context, int enabled) { static_cast<ModalHost*>(context)->calls += enabled ? "E" : "D"; }
-  std::string calls;
-};
-
 TEST_F(MessageBoxes, DisableTheHostsWindowsWhileOpen) {
-  ModalHost modal;
-  MvHost host{};
-  host.size = sizeof host;
-  host.context = &modal;
-  host.enable_windows = &ModalHost::enable;
-  mv_set_host(&host);
+  testing::ModalHost modal;
+  mv_set_host(&modal.host);
   ERRORWINDOW("a", "");
   JANEIN("b", "");
   EXPECT_EQ(modal.calls, "DEDE");

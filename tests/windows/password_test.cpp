@@ -4,6 +4,7 @@
 
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
+#include "support/modal_host.hpp"
 #include "support/scripted_toolkit.hpp"
 
 namespace mervant {
@@ -46,18 +47,9 @@ TEST_F(Password, MatchesIgnoringTheCaseOfAToZOnly) {
   EXPECT_EQ(toolkit.passwordsAsked, static_cast<int>(std::size(cases)));
 }
 
-struct ModalHost {
-  static void enable(void* context, int enabled) { static_cast<ModalHost*>(context)->calls += enabled ? "E" : "D"; }
-  std::string calls;
-};
-
 TEST_F(Password, IsModalAndAnswersThroughTheCEntryPoint) {
-  ModalHost modal;
-  MvHost host{};
-  host.size = sizeof host;
-  host.context = &modal;
-  host.enable_windows = &ModalHost::enable;
-  mv_set_host(&host);
+  testing::ModalHost modal;
+  mv_set_host(&modal.host);
   const unsigned char expected[] = "\x06Geheim";
   toolkit.passwordReplies = {{PasswordAnswer::Ok, "GEHEIM"}, {PasswordAnswer::Ok, "falsch"}};
   EXPECT_EQ(::PASSWORD(expected), 1);
