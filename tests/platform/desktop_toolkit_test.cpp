@@ -436,14 +436,19 @@ TEST_F(DesktopToolkitTest, TheChoosersTakeATypedNameAndRefuseWhatTheRulesRefuse)
   for (const auto& [dialog, typed] : {std::pair{&DOFILEOPEN, "fehlt.dat"}, std::pair{&DOFILESAVE, "fehlt/neu.dat"}}) {
     user = typeAndReturn(typed);
     std::atomic<bool> returned{false};
-    std::thread told = onWindow("^Fehler", [this, &returned](const std::string& box) {
-      x().press(box, "Return");
-      // The chooser asks again; an Escape sent while the box is still going is lost, so it is
-      // sent again until the dialog has returned.
+    std::thread told = onWindow("^Fehler", [this, &returned](const std::string&) {
+      // Return closes the box, then Escape cancels the chooser that asks again. Under load a key
+      // can reach a window before it takes keys and be lost, so both are sent again until the
+      // dialog has returned.
       while (!returned) {
-        const std::string chooser = x().waitForWindow("^Kunden", 1s);
-        if (!chooser.empty() && x().waitForNoWindow("^Fehler", 1s)) x().press(chooser, "Escape");
-        std::this_thread::sleep_for(100ms);
+        const std::string box = x().waitForWindow("^Fehler", 200ms);
+        const std::string chooser = box.empty() ? x().waitForWindow("^Kunden", 200ms) : std::string();
+        if (!box.empty()) {
+          x().press(box, "Return");
+        } else if (!chooser.empty()) {
+          x().press(chooser, "Escape");
+        }
+        std::this_thread::sleep_for(200ms);
       }
     });
     EXPECT_FALSE(dialog(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden")) << typed;

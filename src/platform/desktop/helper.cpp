@@ -90,6 +90,9 @@ void serveModeless(const Message& request) {
     case MessageType::DestroyWindow:
       modelessWindows.erase(found);
       window->hide();
+      // Off the screen before Done: the destruction would otherwise wait in Xlib's buffer, and
+      // CLOSEWAIT could return while the window still shows.
+      XSync(fl_display, False);
       Fl::delete_widget(window);
       break;
     case MessageType::DrawWaitLines:
