@@ -23,6 +23,35 @@ TEST(CallingPaths, ANullTextByReferenceIsAnEmptyBufferOfCapacityZero) {
   }
 }
 
+// The result is built in the caller's buffer, so it may be the buffer of an argument: the
+// argument is read as it was before the call.
+TEST(CallingPaths, ATextResultMayGoIntoTheBufferOfItsOwnArgument) {
+  const auto text = [](const std::string& s) {
+    std::string bytes(256, '\xEE');
+    bytes[0] = static_cast<char>(s.size());
+    bytes.replace(1, s.size(), s);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string argument;
+    void (*call)(unsigned char* buffer);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"UPSTR", "Stra\xDF" "e", [](unsigned char* b) { UPSTR(b, b); }, "STRASSE"},
+      {"F", "ab", [](unsigned char* b) { F(b, b, 5); }, "ab   "},
+      {"RIGHT", "abcdef", [](unsigned char* b) { RIGHT(b, b, 3); }, "def"},
+      {"DELSPACE", "  a b  ", [](unsigned char* b) { DELSPACE(b, b); }, "a b"},
+      {"DEFEXT name", "KUNDEN", [](unsigned char* b) { DEFEXT(b, b, reinterpret_cast<const unsigned char*>("\x04.DAT")); }, "KUNDEN.DAT"},
+  };
+  for (const Case& c : cases) {
+    std::string buffer = text(c.argument);
+    c.call(reinterpret_cast<unsigned char*>(buffer.data()));
+    EXPECT_EQ(lengthPrefixed(reinterpret_cast<const unsigned char*>(buffer.data())), c.expected) << c.name;
+  }
+}
+
 TEST(CallingPaths, AFrameShorterThanTheArgumentsAndResultPointerRunsNothing) {
   mervant::testing::Host16 host;
   const std::uint32_t result = host.reserve(256);
