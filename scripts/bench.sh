@@ -53,7 +53,7 @@ for program in "${programs[@]}"; do
   "${pin[@]}" "$tree/bench/$program" --benchmark_format=csv --benchmark_min_time=0.03 \
     --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true "${extra[@]}" 2>/dev/null |
-    grep '^"' >>"$results"
+    { grep '^"' || true; } >>"$results"  # a filter may match nothing in this program
 done
 
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1);" \

@@ -15,14 +15,35 @@
 namespace mervant MERVANT_VISIBLE {
 
 namespace detail {
-// Copies the n bytes (at most 256) of a text. For a length it knows to be that small, GCC expands
-// memcpy inline as `rep movsq`, which costs several times what libc's memcpy does on these sizes;
-// hiding the length from it keeps the call to libc.
+// Copies the n bytes (at most 256) of a text that does not overlap its destination. Up to 16
+// bytes go as two overlapping moves, which costs less than a call; longer texts call libc's
+// memcpy with the length hidden from the compiler, since for a length it knows to be that small
+// GCC expands memcpy as `rep movsq`, several times slower than libc's memcpy on these sizes.
 inline void copyTextBytes(void* to, const void* from, std::size_t n) noexcept {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  const auto moveTwo = [&](auto word) {
+    decltype(word) head, tail;
+    std::memcpy(&head, s, sizeof word);
+    std::memcpy(&tail, s + n - sizeof word, sizeof word);
+    std::memcpy(d, &head, sizeof word);
+    std::memcpy(d + n - sizeof word, &tail, sizeof word);
+  };
+  if (n > 16) {
 #if defined(__GNUC__)
-  asm("" : "+r"(n));
+    asm("" : "+r"(n));
 #endif
-  std::memcpy(to, from, n);
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    moveTwo(std::uint64_t{});
+  } else if (n >= 4) {
+    moveTwo(std::uint32_t{});
+  } else if (n > 0) {
+    const unsigned char first = s[0], middle = s[n / 2], last = s[n - 1];
+    d[0] = first;
+    d[n / 2] = middle;
+    d[n - 1] = last;
+  }
 }
 }  // namespace detail
 

@@ -54,13 +54,14 @@ struct Signature<Fn> {
   }
 
   template <std::size_t J, class Tuple, std::size_t... K>
-  static decltype(auto) makeParam(const Tuple& c, std::index_sequence<K...>) noexcept {
+  [[gnu::always_inline]] static inline decltype(auto) makeParam(const Tuple& c, std::index_sequence<K...>) noexcept {
     using ParamKind = Kind<std::tuple_element_t<J, std::tuple<P...>>>;
     return ParamKind::fromC(std::get<cOffset<J>() + K>(c)...);
   }
 
+  // Always inline: otherwise GCC may keep it as a function of its own, a second call on every entry.
   template <class Tuple, std::size_t... J>
-  static R invoke(const Tuple& c, std::index_sequence<J...>) {
+  [[gnu::always_inline]] static inline R invoke(const Tuple& c, std::index_sequence<J...>) {
     return Fn(makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);
   }
 

@@ -9,6 +9,7 @@
 #include "mervant/strings.hpp"
 #include "numbers/integer_reading.hpp"
 #include "platform/clock.hpp"
+#include "strings/byte_scan.hpp"
 #include "dates/dateparse.hpp"
 
 namespace mervant {
@@ -126,7 +127,7 @@ bool IsItsOwnDelspace(const ShortString& text) noexcept {
   const std::size_t length = text.length();
   if (length == 0) return true;
   if (text.at(1) == ' ' || text.at(length) == ' ') return false;
-  return std::memchr(text.chars(), '\t', length) == nullptr;
+  return scan::find('\t', text.chars(), 0, length, ShortString::kMaxLength) == length;
 }
 
 }  // namespace
