@@ -13,7 +13,9 @@ int main(int argc, char **argv) {
     fprintf(stderr, "failing_host: %s\n", dlerror());
     return 2;
   }
-  MvReal48 (*strdez)(const unsigned char *) = (MvReal48 (*)(const unsigned char *))dlsym(library, "STRDEZ");
+  /* POSIX's way to take a function from dlsym; ISO C has no conversion from void *. */
+  MvReal48 (*strdez)(const unsigned char *);
+  *(void **)&strdez = dlsym(library, "STRDEZ");
   if (strdez == NULL) return 2;
   strdez((const unsigned char *)"\x04" "1e39");
   return 0;

@@ -172,7 +172,9 @@ TEST_F(MessageDialogs, TextIsWrappedAtHalfTheScreenWidth) {
   }
   // Words stay whole; only the word longer than a line is cut.
   for (const std::string& line : dialog->lines()) {
-    if (line.find('B') != std::string::npos) EXPECT_EQ(line.find("Buchung"), 0u) << line;
+    if (line.find('B') != std::string::npos) {
+      EXPECT_EQ(line.find("Buchung"), 0u) << line;
+    }
   }
   EXPECT_EQ(std::count(joined.begin(), joined.end(), 'x'), 200);
   EXPECT_LE(dialog->w(), kScreenWidth / 2 + 16 + 32 + 16 + 16);
