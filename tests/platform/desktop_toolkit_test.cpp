@@ -63,23 +63,15 @@ class DesktopToolkitTest : public ::testing::Test {
  protected:
   // The helper's FLTK writes its preferences under HOME: a temporary one, removed afterwards.
   static void SetUpTestSuite() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mervant-home-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) {
-      home = new std::string(pattern);
-      ::setenv("HOME", home->c_str(), 1);
-    }
+    home = new testing::TemporaryHome();
     server = new testing::TestXServer();
   }
 
   static void TearDownTestSuite() {
     delete server;
     server = nullptr;
-    if (home != nullptr) {
-      std::error_code ignored;
-      std::filesystem::remove_all(*home, ignored);
-      delete home;
-      home = nullptr;
-    }
+    delete home;
+    home = nullptr;
   }
 
   void SetUp() override {
@@ -109,12 +101,12 @@ class DesktopToolkitTest : public ::testing::Test {
 
   static testing::TestXServer* server;
 
-  static std::string* home;
+  static testing::TemporaryHome* home;
   platform::DesktopToolkit toolkit{MERVANT_TEST_HELPER};
   platform::ToolkitOverride use{toolkit};
 };
 testing::TestXServer* DesktopToolkitTest::server = nullptr;
-std::string* DesktopToolkitTest::home = nullptr;
+testing::TemporaryHome* DesktopToolkitTest::home = nullptr;
 
 TEST_F(DesktopToolkitTest, OneHelperServesBoxAfterBoxWithTheAnswersOfTheKeys) {
   struct Case {

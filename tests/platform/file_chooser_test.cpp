@@ -19,7 +19,7 @@
 
 #include "platform/desktop/file_chooser.hpp"
 #include "platform/desktop/message_dialog.hpp"
-#include "support/x_display.hpp"
+#include "support/fltk_display.hpp"
 
 namespace mervant::desktop {
 namespace {
@@ -48,24 +48,18 @@ TEST(FltkPattern, MatchesTheNamesOurMatcherMatches) {
 class FileChoosers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // FLTK writes its preferences there.
-    home = (fs::temp_directory_path() / "mervant-home-XXXXXX").string();
-    if (::mkdtemp(home.data()) != nullptr) ::setenv("HOME", home.c_str(), 1);
-    server = new testing::TestXServer();
-    if (server->display().empty()) return;
-    ::setenv("DISPLAY", server->display().c_str(), 1);
-    display = XOpenDisplay(nullptr);
-    if (display != nullptr) fl_open_display(display);
+    home = new testing::TemporaryHome();
+    display = new testing::FltkDisplay();
   }
   static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
+    delete display;
+    display = nullptr;
+    delete home;
+    home = nullptr;
   }
 
   void SetUp() override {
-    if (display == nullptr) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
+    if (!display->open()) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
     std::string pattern = (fs::temp_directory_path() / "mervant-chooser-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     directory_ = fs::canonical(pattern).string();
@@ -98,17 +92,8 @@ class FileChoosers : public ::testing::Test {
     return *chooser_;
   }
 
-  // A key as X would deliver it to the window with the focus.
-  void press(int key, const char* text) {
-    static char buffer[8];
-    std::strncpy(buffer, text, sizeof buffer - 1);
-    Fl::e_keysym = key;
-    Fl::e_text = buffer;
-    Fl::e_length = static_cast<int>(std::strlen(buffer));
-    Fl::e_state = 0;
-    Fl::handle(FL_KEYBOARD, Fl::modal() != nullptr ? Fl::modal() : Fl::first_window());
-    Fl::check();
-  }
+  // A key to the window with the focus.
+  void press(int key, const char* text) { testing::PressKey(Fl::modal() != nullptr ? Fl::modal() : Fl::first_window(), key, text); }
   void type(const std::string& text) {
     for (const char c : text) {
       const char one[2] = {c, '\0'};
@@ -129,17 +114,15 @@ class FileChoosers : public ::testing::Test {
   }
   std::string in(const std::string& name) const { return directory_ + "/" + name; }
 
-  static testing::TestXServer* server;
-  static Display* display;
-  static std::string home;
+  static testing::TemporaryHome* home;
+  static testing::FltkDisplay* display;
   std::string directory_;
   FileChooser* chooser_ = nullptr;
   bool closed_ = false;
   std::optional<std::string> chosen_;
 };
-testing::TestXServer* FileChoosers::server = nullptr;
-Display* FileChoosers::display = nullptr;
-std::string FileChoosers::home;
+testing::TemporaryHome* FileChoosers::home = nullptr;
+testing::FltkDisplay* FileChoosers::display = nullptr;
 
 TEST_F(FileChoosers, TheHostsFileTypesShowTheirFilesTheFirstSelected) {
   FileChooser& chooser = open(ChooserKind::Open, {{"Daten (*.DAT)", {"*.DAT"}}, {"Texte & Listen", {"*.txt", "*.LST"}},

@@ -18,7 +18,7 @@
 
 #include "platform/desktop/helper.hpp"
 #include "platform/desktop/message_dialog.hpp"
-#include "support/x_display.hpp"
+#include "support/fltk_display.hpp"
 
 namespace mervant::desktop {
 namespace {
@@ -30,21 +30,14 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
 class MessageDialogs : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server = new testing::TestXServer();
-    if (server->display().empty()) return;
-    ::setenv("DISPLAY", server->display().c_str(), 1);
-    display = XOpenDisplay(nullptr);
-    if (display != nullptr) fl_open_display(display);
-  }
-
+  static void SetUpTestSuite() { display = new testing::FltkDisplay(); }
   static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
+    delete display;
+    display = nullptr;
   }
 
   void SetUp() override {
-    if (display == nullptr) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
+    if (!display->open()) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
   }
 
   // A box shown, its answer recorded.
@@ -56,24 +49,12 @@ class MessageDialogs : public ::testing::Test {
     return dialog;
   }
 
-  // A key as X would deliver it: keysym and text.
-  static void press(MessageDialog* dialog, int key, const char* text = "") {
-    static char buffer[8];
-    std::strncpy(buffer, text, sizeof buffer - 1);
-    Fl::e_keysym = key;
-    Fl::e_text = buffer;
-    Fl::e_length = static_cast<int>(std::strlen(buffer));
-    Fl::e_state = 0;
-    Fl::handle(FL_KEYBOARD, dialog);
-    Fl::check();
-  }
+  static void press(MessageDialog* dialog, int key, const char* text = "") { testing::PressKey(dialog, key, text); }
 
-  static testing::TestXServer* server;
-  static Display* display;
+  static testing::FltkDisplay* display;
   std::optional<BoxAnswer> answer;
 };
-testing::TestXServer* MessageDialogs::server = nullptr;
-Display* MessageDialogs::display = nullptr;
+testing::FltkDisplay* MessageDialogs::display = nullptr;
 
 TEST_F(MessageDialogs, KeysAndTheCloseBoxGiveTheAnswersOfTheirKind) {
   struct Case {
