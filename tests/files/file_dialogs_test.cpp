@@ -18,6 +18,7 @@
 #include "runner.hpp"
 #include "support/host16.hpp"
 #include "support/scripted_toolkit.hpp"
+#include "support/temporary_directory.hpp"
 
 namespace mervant {
 namespace {
@@ -159,20 +160,14 @@ TEST(FileDialogPreparation, TheRulesOfEachDialog) {
 class FileDialogs : public ::testing::Test, public testing::WithScriptedToolkit {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mervant-dialogs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    ASSERT_FALSE(made_.path().empty());
     previous_ = fs::current_path();
-    fs::current_path(pattern);
-    directory_ = fs::current_path().string();  // as the system names it, through any link
+    fs::current_path(made_.path());
     std::ofstream("kunden.dat") << "K";
     fs::create_directory("archiv");
     std::memset(answer_, 0xEE, sizeof answer_);
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
+  void TearDown() override { fs::current_path(previous_); }
 
   // The answer buffer must hold `name` and zeros to its end.
   void expectAnswer(const std::string& name) {
@@ -181,7 +176,8 @@ class FileDialogs : public ::testing::Test, public testing::WithScriptedToolkit 
   }
   std::string in(const std::string& name) const { return directory_ + "/" + name; }
 
-  std::string directory_;
+  testing::TemporaryDirectory made_{"dialogs"};
+  const std::string directory_ = made_.string();
   fs::path previous_;
   char answer_[AnswerBuffer::kSize];
 };

@@ -22,6 +22,7 @@
 #include "runner.hpp"
 #include "support/host16.hpp"
 #include "support/scripted_toolkit.hpp"
+#include "support/temporary_directory.hpp"
 
 namespace mervant {
 namespace {
@@ -35,17 +36,11 @@ const std::string kCopyFailed = "Fehler beim Kopieren";
 class Files : public ::testing::Test, public testing::WithScriptedToolkit {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mervant-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
+    ASSERT_FALSE(directory_.path().empty());
     previous_ = fs::current_path();
-    fs::current_path(directory_);
+    fs::current_path(directory_.path());
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
+  void TearDown() override { fs::current_path(previous_); }
 
   // A file with the given content and permission bits (0444: read-only).
   static void makeFile(const std::string& name, const std::string& content, mode_t mode = 0644) {
@@ -81,7 +76,8 @@ class Files : public ::testing::Test, public testing::WithScriptedToolkit {
   }
   using Boxes = std::vector<std::string>;
 
-  fs::path directory_, previous_;
+  testing::TemporaryDirectory directory_{"files"};
+  fs::path previous_;
 };
 
 TEST_F(Files, ExistIsTrueForARegularFileThatOpensForReading) {

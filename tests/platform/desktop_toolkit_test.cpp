@@ -21,6 +21,7 @@
 
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
+#include "support/temporary_directory.hpp"
 #include "support/x_display.hpp"
 
 namespace mervant {
@@ -385,9 +386,9 @@ TEST_F(DesktopToolkitTest, TheCommandLineWithoutToolkitWritesTheBoxOnStandardErr
 // The Open and Save As dialogs on the helper's chooser, answered as a user would: a name typed
 // and Return, Escape, and names the rules refuse told in a box over the chooser.
 TEST_F(DesktopToolkitTest, TheChoosersTakeATypedNameAndRefuseWhatTheRulesRefuse) {
-  std::string made = (std::filesystem::temp_directory_path() / "mervant-choose-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(made.data()), nullptr);
-  const std::string directory = std::filesystem::canonical(made).string();
+  const testing::TemporaryDirectory made("choose");
+  ASSERT_FALSE(made.path().empty());
+  const std::string directory = made.string();
   std::ofstream(directory + "/kunden.dat") << "K";
   const std::string windowsForm = directory + "\\";  // one trailing backslash, dropped
   const char filters[] = "Daten\0*.DAT\0";
@@ -453,7 +454,6 @@ TEST_F(DesktopToolkitTest, TheChoosersTakeATypedNameAndRefuseWhatTheRulesRefuse)
   std::thread destroyer = onWindow("^Kunden", [this](const std::string& window) { x().run({"xdotool", "windowclose", window}); });
   EXPECT_FALSE(DOFILESAVE(WindowHandle{0}, AnswerBuffer{chosen}, windowsForm.c_str(), FilterList{filters}, "Kunden"));
   destroyer.join();
-  std::filesystem::remove_all(directory);
 }
 
 // Without a toolkit of the test's own: the library's choice.

@@ -60,9 +60,7 @@ class FileChoosers : public ::testing::Test {
 
   void SetUp() override {
     if (!display->open()) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
-    std::string pattern = (fs::temp_directory_path() / "mervant-chooser-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = fs::canonical(pattern).string();
+    ASSERT_FALSE(made_.path().empty());
     for (const char* name : {"kunden.dat", "LIEFERANTEN.DAT", "liste.txt", "README", "M\xC3\xBCller.TXT"}) {
       std::ofstream(fs::path(directory_) / name) << "x";
     }
@@ -71,8 +69,6 @@ class FileChoosers : public ::testing::Test {
   void TearDown() override {
     while (chooser_ != nullptr && !closed_) press(FL_Escape, "\x1b");
     for (int i = 0; i < 10; ++i) Fl::check();  // the closed chooser goes
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
   }
 
   FileChooser& open(ChooserKind kind, std::vector<platform::ChooserFilter> filters = {}, std::string refusal = {}) {
@@ -116,7 +112,8 @@ class FileChoosers : public ::testing::Test {
 
   static testing::TemporaryHome* home;
   static testing::FltkDisplay* display;
-  std::string directory_;
+  testing::TemporaryDirectory made_{"chooser"};
+  const std::string directory_ = made_.string();
   FileChooser* chooser_ = nullptr;
   bool closed_ = false;
   std::optional<std::string> chosen_;

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "mervant/mervant.hpp"
+#include "support/temporary_directory.hpp"
 
 namespace mervant {
 namespace {
@@ -222,9 +223,9 @@ TEST(TerminalToolkit, WithoutAControllingTerminalTheBoxGoesToStandardError) {
 // The chooser as a line prompt: the caption, the directory, the names of the first file type;
 // a name the rules refuse told and asked again; an empty line or the end of the input cancels.
 TEST(TerminalToolkit, TheChooserIsALinePromptThatAsksAgainForARefusedName) {
-  std::string made = (std::filesystem::temp_directory_path() / "mervant-prompt-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(made.data()), nullptr);
-  const std::string directory = std::filesystem::canonical(made).string();
+  const testing::TemporaryDirectory made("prompt");
+  ASSERT_FALSE(made.path().empty());
+  const std::string directory = made.string();
   for (const char* name : {"kunden.dat", "LIEFERANTEN.DAT", "notiz.txt"}) std::ofstream(directory + "/" + name) << "x";
   ::mkdir((directory + "/archiv").c_str(), 0755);
   const auto choose = [directory] {
@@ -261,7 +262,6 @@ TEST(TerminalToolkit, TheChooserIsALinePromptThatAsksAgainForARefusedName) {
     EXPECT_TRUE(child.waitFor("Antwort=.")) << child.screen();
     EXPECT_TRUE(cooked(child.settings()));
   }
-  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/temporary_directory.hpp"
 #include "support/x_display.hpp"
 
 namespace mervant::testing {

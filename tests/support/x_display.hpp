@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -151,27 +150,6 @@ class TestXServer {
  private:
   pid_t pid_ = -1;
   std::string display_;
-};
-
-// A temporary HOME for the test program, removed with the object: FLTK writes its preferences
-// there, and a test must not leave them in the real one.
-class TemporaryHome {
- public:
-  TemporaryHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mervant-home-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    ::setenv("HOME", path_.c_str(), 1);
-  }
-  ~TemporaryHome() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryHome(const TemporaryHome&) = delete;
-  TemporaryHome& operator=(const TemporaryHome&) = delete;
-
- private:
-  std::string path_;
 };
 
 // The X tools, on one display.

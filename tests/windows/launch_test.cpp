@@ -27,6 +27,7 @@
 #include "runner.hpp"
 #include "support/host16.hpp"
 #include "support/scripted_toolkit.hpp"
+#include "support/temporary_directory.hpp"
 
 namespace mervant {
 namespace {
@@ -110,20 +111,15 @@ struct ScriptedHost {
 class Launch : public ::testing::Test, public testing::WithScriptedToolkit {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mervant-launch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.path().empty());
     copyProgram("sleep", "napper");
     copyProgram("true", "quick");
     writeScript("script.sh", "sleep \"${1:-0.1}\"\n");
     writeScript("other.sh", "sleep \"${1:-0.1}\"\n");
   }
-  void TearDown() override {
-    mv_set_host(nullptr);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { mv_set_host(nullptr); }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
 
   void copyProgram(const std::string& program, const std::string& name) {
     std::string found;
@@ -132,23 +128,23 @@ class Launch : public ::testing::Test, public testing::WithScriptedToolkit {
       if (!entry.empty() && access((fs::path(entry) / program).c_str(), X_OK) == 0) found = fs::path(entry) / program;
     }
     ASSERT_FALSE(found.empty()) << program;
-    fs::copy_file(found, dir_ / name);
+    fs::copy_file(found, dir_.path() / name);
   }
 
   void writeFile(const std::string& name, const std::string& content, fs::perms mode) {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    fs::permissions(dir_ / name, mode);
+    std::ofstream(dir_.path() / name, std::ios::binary) << content;
+    fs::permissions(dir_.path() / name, mode);
   }
   void writeScript(const std::string& name, const std::string& body) {
     writeFile(name, "#!/bin/sh\n" + body, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
   }
 
   std::string read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ifstream in(dir_.path() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path dir_;
+  testing::TemporaryDirectory dir_{"launch"};
 };
 
 // No child is left behind, not even a zombie.
