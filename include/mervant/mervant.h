@@ -2,8 +2,7 @@
  *
  * Texts are length-prefixed strings of the Windows character set (Windows-1252): one length byte
  * (0-255) followed by that many characters. A routine with a text result writes it into the
- * caller's 256-byte `result` buffer: the length byte and the characters; the bytes behind them
- * are not part of the text and may have served the routine as working space.
+ * caller's 256-byte `result` buffer, at most the length byte and 255 characters, nothing else.
  * A text passed by value (`const unsigned char *`) is copied before the routine looks at it; a
  * NULL one reads as the empty text. A text passed by reference (`unsigned char *s`, `capacity`)
  * is changed in place and never grows beyond `capacity` characters (0-255; a larger word counts

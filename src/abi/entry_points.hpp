@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -18,24 +17,9 @@ namespace mervant::abi {
 template <auto Fn>
 struct Signature;
 
-// A kind whose value the routine gets as its own copy, taken before it runs (kCopiedIn): no
-// pointer into the caller's memory, so nothing the routine reads can be the result buffer.
-template <class K>
-constexpr bool CopiedIn() {
-  if constexpr (requires { K::kCopiedIn; }) {
-    return K::kCopiedIn;
-  } else {
-    return false;
-  }
-}
-
 template <class R, class... P, R (*Fn)(P...)>
 struct Signature<Fn> {
   static constexpr bool kStringResult = std::is_same_v<R, ShortString>;
-  // A text result is built straight in the caller's 256-byte buffer when every argument is copied
-  // in first; otherwise (a by-reference text, a stored-text reference) in a ShortString of our
-  // own, and only its length byte and characters are copied out.
-  static constexpr bool kResultInPlace = kStringResult && (CopiedIn<Kind<P>>() && ...);
   static constexpr std::uint16_t kArgumentBytes = (std::uint16_t{0} + ... + Kind<P>::kSlotBytes);
   using CParams = decltype(std::tuple_cat(std::declval<std::conditional_t<kStringResult, std::tuple<unsigned char*>, std::tuple<>>>(),
                                           std::declval<typename Kind<P>::CParams>()...));
@@ -74,15 +58,9 @@ struct Signature<Fn> {
     ClearLastFailure();
     try {
       if constexpr (kStringResult) {
-        unsigned char* const result = std::get<0>(args);
-        if constexpr (kResultInPlace) {
-          // The routine's result object is the caller's buffer (guaranteed copy elision).
-          if (result != nullptr) {
-            ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));
-            return;
-          }
-        }
-        ResultKind<R>::store(invoke(args, std::index_sequence_for<P...>{}), result);
+        // Built in a ShortString of our own: the routines use all of its 256 bytes as they work,
+        // and only the length byte and the characters may reach the caller's buffer.
+        ResultKind<R>::store(invoke(args, std::index_sequence_for<P...>{}), std::get<0>(args));
         return;
       } else if constexpr (std::is_void_v<R>) {
         invoke(args, std::index_sequence_for<P...>{});

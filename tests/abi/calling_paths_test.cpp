@@ -23,8 +23,8 @@ TEST(CallingPaths, ANullTextByReferenceIsAnEmptyBufferOfCapacityZero) {
   }
 }
 
-// The result is built in the caller's buffer, so it may be the buffer of an argument: the
-// argument is read as it was before the call.
+// A text result may go into the buffer of one of its own arguments: the argument is read as it
+// was before the call.
 TEST(CallingPaths, ATextResultMayGoIntoTheBufferOfItsOwnArgument) {
   const auto text = [](const std::string& s) {
     std::string bytes(256, '\xEE');

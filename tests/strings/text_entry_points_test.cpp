@@ -1,7 +1,7 @@
 // The exported C entry points of the trimming, case and field routines against the same routines
 // one character at a time, as they were before they worked in blocks, on about a million random
-// texts, capacities and widths each: the result text, the caller's string and every byte around
-// that string must come out the same. The texts are built from runs (of blanks, marks, ß, letters, any
+// texts, capacities and widths each: the result buffer, the caller's string and every byte around
+// them must come out the same. The texts are built from runs (of blanks, marks, ß, letters, any
 // byte) so that whole blocks of one kind meet every kind of block edge.
 #include <gtest/gtest.h>
 
@@ -189,7 +189,7 @@ void FillWithNoise(unsigned char* bytes, std::size_t n, Random& random) {
   }
 }
 
-// A result buffer as the old entry points left it: the length byte and the characters.
+// A result buffer as the old entry points left it: the length byte and the characters, nothing else.
 void StoreOld(unsigned char* result, const std::string& text) {
   result[0] = static_cast<unsigned char>(text.size());
   std::memcpy(result + 1, text.data(), text.size());
@@ -219,8 +219,7 @@ void CompareByValue(const char* name, const std::string& text, Random& random, N
     std::memcpy(expected, fresh, sizeof fresh);
     callNew(fresh, argument.data(), width);
     StoreOld(expected, callOld(text, width));
-    // The text; the bytes of the result buffer behind it are the routine's working space.
-    ASSERT_EQ(0, std::memcmp(fresh, expected, expected[0] + 1u))
+    ASSERT_EQ(0, std::memcmp(fresh, expected, sizeof fresh))
         << name << " of " << Show(text) << " width " << width << "\n new " << Show({reinterpret_cast<char*>(fresh), 256u})
         << "\n old " << Show({reinterpret_cast<char*>(expected), 256u});
   }
