@@ -35,7 +35,8 @@ TEST(FltkPattern, MatchesTheNamesOurMatcherMatches) {
   };
   const std::vector<std::string> names = {
       "kunden.dat", "KUNDEN.DAT", "liste.txt", "README", "m\xC3\xBCller.txt", "M\xC3\x9CLLER.TXT", "x.dat", "xy.dat",
-      "a,b.txt", "[x].txt", "{y}.txt", "a\\b", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6", ".versteckt"};
+      "a,b.txt", "[x].txt", "{y}.txt", "a\\b", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6", ".versteckt",
+      "\xC3\xA4.dat", "x.d\xC3\xA4t", "\xE2\x82\xAC.dat"};
   for (const auto& patterns : filters) {
     const std::string fltk = FltkPattern(patterns);
     for (const std::string& name : names) {
@@ -133,6 +134,17 @@ TEST_F(FileChoosers, TheHostsFileTypesShowTheirFilesTheFirstSelected) {
   EXPECT_EQ(files(chooser.shownNames()), (std::vector<std::string>{"M\xC3\xBCller.TXT", "liste.txt"}));
   chooser.selectFilter(2);
   EXPECT_EQ(files(chooser.shownNames()).size(), 5u) << "*.* shows README too";
+}
+
+// Each file type keeps its own entry whatever its description: the same as another one, or with
+// the characters a menu path would read as a submenu or a divider.
+TEST_F(FileChoosers, EveryFileTypeKeepsItsEntry) {
+  FileChooser& chooser = open(ChooserKind::Open, {{"*", {"*.DAT"}}, {"*", {"*.txt"}}, {"Texte/Listen_neu", {"README"}}});
+  EXPECT_EQ(chooser.filterLabels(), (std::vector<std::string>{"*", "*", "Texte/Listen_neu"}));
+  chooser.selectFilter(1);
+  EXPECT_EQ(files(chooser.shownNames()), (std::vector<std::string>{"M\xC3\xBCller.TXT", "liste.txt"}));
+  chooser.selectFilter(2);
+  EXPECT_EQ(files(chooser.shownNames()), (std::vector<std::string>{"README"}));
 }
 
 TEST_F(FileChoosers, WithoutFileTypesEveryFileShows) {

@@ -31,14 +31,18 @@ std::vector<char32_t> CasesOf(char32_t c) {
   return {c};
 }
 
-// More letters than this in one pattern keep the case the host wrote for the rest: each doubles
-// the alternatives.
-constexpr int kFoldedLetters = 8;
+// More alternatives than this for one pattern: the letters and '?' after that stay as the host
+// wrote them (a letter in its case, '?' matching one byte).
+constexpr std::size_t kMostAlternatives = 256;
 
-// The alternatives FLTK needs for one pattern, special characters escaped.
+// FLTK matches bytes, the host's patterns characters: '?' becomes one UTF-8 sequence of each
+// length. Plain alternatives, since FLTK does not take a group inside a group.
+const std::vector<std::string> kOneCharacter = {"[\x01-\x7F]", "[\xC0-\xDF]?", "[\xE0-\xEF]??", "[\xF0-\xF7]???"};
+
+// The alternatives FLTK needs for one pattern: both cases of each letter, every length of
+// character for '?', special characters escaped.
 void AddAlternatives(std::string_view pattern, std::vector<std::string>& out) {
   std::vector<std::string> variants{""};
-  int folded = 0;
   for (std::size_t i = 0; i < pattern.size();) {
     const std::size_t start = i;
     const auto c = platform::ReadUtf8(pattern, i);
@@ -48,18 +52,18 @@ void AddAlternatives(std::string_view pattern, std::vector<std::string>& out) {
       continue;
     }
     const std::string_view bytes = pattern.substr(start, i - start);
-    const std::vector<char32_t> cases = CasesOf(*c);
-    if (cases.size() == 2 && folded < kFoldedLetters) {
-      ++folded;
-      std::vector<std::string> doubled;
+    std::vector<std::string> choices;
+    if (*c == '?') {
+      choices = kOneCharacter;
+    } else if (const std::vector<char32_t> cases = CasesOf(*c); cases.size() == 2) {
+      for (const char32_t each : cases) platform::AppendUtf8(choices.emplace_back(), each);
+    }
+    if (!choices.empty() && variants.size() * choices.size() <= kMostAlternatives) {
+      std::vector<std::string> multiplied;
       for (const std::string& v : variants) {
-        for (const char32_t each : cases) {
-          std::string next = v;
-          platform::AppendUtf8(next, each);
-          doubled.push_back(std::move(next));
-        }
+        for (const std::string& choice : choices) multiplied.push_back(v + choice);
       }
-      variants = std::move(doubled);
+      variants = std::move(multiplied);
       continue;
     }
     const bool special = bytes.size() == 1 && std::string_view("\\[]{},|").find(bytes[0]) != std::string_view::npos;
@@ -149,18 +153,20 @@ FileChooser::FileChooser(const platform::ChooserRequest& request, Closed closed)
   list_ = FindWidget<Fl_File_Browser>(window);
   name_ = FindWidget<Fl_File_Input>(window);
 
-  // The host's file types in place of FLTK's, which it reads from the labels' parentheses.
-  types_->clear();
+  // The host's file types in place of FLTK's, which it reads from the labels' parentheses. The
+  // menu is copied from an array: add() would merge two types of the same description, and reads
+  // '/' and '_' in a label as a submenu and a divider.
   if (request_.filters.empty()) {
-    types_->add("*");
-    types_->replace(0, "Alle Dateien");
+    typeLabels_.push_back("Alle Dateien");
     patterns_.push_back("*");
   }
   for (const platform::ChooserFilter& filter : request_.filters) {
-    const int index = types_->add("*");
-    types_->replace(index, MenuLabel(filter.description).c_str());
+    typeLabels_.push_back(MenuLabel(filter.description));
     patterns_.push_back(FltkPattern(filter.patterns));
   }
+  std::vector<Fl_Menu_Item> items(typeLabels_.size() + 1, Fl_Menu_Item{});  // the last one ends the menu
+  for (std::size_t i = 0; i < typeLabels_.size(); ++i) items[i].text = typeLabels_[i].c_str();
+  types_->copy(items.data());
   types_->callback(&FileChooser::onFilterChosen, this);
   types_->value(0);
   list_->filter(patterns_[0].c_str());
@@ -231,6 +237,7 @@ FileChooser::~FileChooser() {
 void FileChooser::open() {
   chooser_->show();
   Fl_Window* window = chooser_->newButton->window();
+  SetLatin1WindowName(window);
   window->position((Fl::w() - window->w()) / 2, (Fl::h() - window->h()) / 2);
   openChoosers.insert(window);
   Fl::add_check(&FileChooser::onCheck, this);

@@ -77,7 +77,8 @@ class FileChooser {
   Fl_Widget* ok_ = nullptr;
   void (*okCallback_)(Fl_Widget*, void*) = nullptr;
   void* okCallbackData_ = nullptr;
-  std::vector<std::string> patterns_;  // FLTK's form, one per file type; the list keeps a pointer
+  std::vector<std::string> typeLabels_;  // the menu's labels, which it points to
+  std::vector<std::string> patterns_;    // FLTK's form, one per file type; the list keeps a pointer
   bool editingName_ = false;
   int nameCallbackDepth_ = 0;
   bool finished_ = false;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "platform/codepage.hpp"
 #include "platform/desktop/glyph_button.hpp"
 #include "platform/text_wrap.hpp"
 
@@ -125,21 +127,21 @@ MessageDialog::MessageDialog(platform::BoxKind kind, std::string_view text, int 
   set_modal();
 }
 
+void SetLatin1WindowName(Fl_Window* window) {
+  const std::string_view caption = window->label() != nullptr ? window->label() : "";
+  std::string latin1;
+  for (std::size_t i = 0; i < caption.size();) {
+    const std::optional<char32_t> c = platform::ReadUtf8(caption, i);
+    if (!c) ++i;
+    latin1 += c && *c <= 0xFF ? static_cast<char>(*c) : '?';
+  }
+  XChangeProperty(fl_display, fl_xid(window), XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+}
+
 void MessageDialog::open() {
   show();
-  // FLTK puts the caption's UTF-8 bytes into WM_NAME, whose type says Latin-1; the captions are
-  // Latin-1 characters, so they go there as such (_NET_WM_NAME keeps the UTF-8).
-  std::string latin1;
-  for (std::size_t i = 0; i < std::strlen(label()); ++i) {
-    const auto c = static_cast<unsigned char>(label()[i]);
-    if ((c == 0xC2 || c == 0xC3) && label()[i + 1] != '\0') {
-      latin1 += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(label()[++i]) & 0x3F));
-    } else {
-      latin1 += static_cast<char>(c);
-    }
-  }
-  XChangeProperty(fl_display, fl_xid(this), XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+  SetLatin1WindowName(this);
   if (kind_ == platform::BoxKind::ApplicationError) {
     // System-modal as far as X goes: the window manager keeps the box above every other window.
     XEvent above{};

@@ -22,6 +22,10 @@ int WindowFontSize();
 int FontSizeWithLineHeight(int lineHeight);
 void UseWindowFont();
 
+// FLTK puts a caption's UTF-8 bytes into WM_NAME, whose type says Latin-1: this writes the shown
+// window's caption there as Latin-1 (a character beyond it as '?'); _NET_WM_NAME keeps the UTF-8.
+void SetLatin1WindowName(Fl_Window* window);
+
 class MessageDialog final : public Fl_Double_Window {
  public:
   using Closed = std::function<void(platform::BoxAnswer)>;
