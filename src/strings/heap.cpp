@@ -48,6 +48,15 @@ class HeldBack {
     ++count_;
     return evicted;
   }
+  // Lets go of `address` without giving it back, keeping the order of the rest.
+  void forget(Address address) noexcept {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Address held = slots_[(first_ + i) % heap::kHeldBackBlocks];
+      if (held != address) slots_[(first_ + kept++) % heap::kHeldBackBlocks] = held;
+    }
+    count_ = kept;
+  }
   // Everything held, to be given back at once (when memory runs out).
   template <class Give>
   void drain(Give&& give) noexcept {
@@ -127,6 +136,21 @@ void giveBack(unsigned char* memory, std::uint32_t far) noexcept {
   }
 }
 
+// A host hands out a far address only when nothing of its own is there: what the heap still has
+// under it, registered or held back, was left by an earlier host with the same members that has
+// ended. It is forgotten, so that neither a stale reference nor a later give-back reaches the new
+// block.
+void forgetStale(Registry& r, HostKey host, std::uint32_t far) noexcept {
+  if (const auto stale = r.byFarAddress.find(std::pair{host, far}); stale != r.byFarAddress.end()) {
+    if (const auto block = r.blocks.find(stale->second); block != r.blocks.end()) {
+      r.bytesInUse -= block->second.size;
+      r.blocks.erase(block);
+    }
+    r.byFarAddress.erase(stale);
+  }
+  if (const auto held = r.heldByHost.find(host); held != r.heldByHost.end()) held->second.forget(far);
+}
+
 StringRef allocateBlock(const ShortString& text) {
   const std::size_t size = text.length() + 1u;
   const auto [memory, far] = obtainMemory(size);
@@ -138,11 +162,19 @@ StringRef allocateBlock(const ShortString& text) {
     const std::lock_guard guard(r.lock);
     StringRef ref = memory;
     if (far != 0) {
+      forgetStale(r, block.host, far);
       r.lastToken += 2;
       ref = reinterpret_cast<StringRef>(r.lastToken);
-      r.byFarAddress.emplace(std::pair{block.host, far}, ref);
     }
     r.blocks.emplace(ref, block);
+    if (far != 0) {
+      try {
+        r.byFarAddress.emplace(std::pair{block.host, far}, ref);
+      } catch (const std::bad_alloc&) {
+        r.blocks.erase(ref);
+        throw;
+      }
+    }
     r.bytesInUse += size;
     return ref;
   } catch (const std::bad_alloc&) {

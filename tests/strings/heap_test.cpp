@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,7 @@ TEST(HeapStrings, GetstrReadsNoMoreThanTheBlockWhateverItsLengthByteSays) {
   const std::uint32_t block = store16(host, "Kunde");
   *host.at(block) = 200;  // the host overwrites the length byte of its block
   EXPECT_EQ(get16(host, block), "Kunde");
+  remove16(host, block);
 
   const StringRef own = STORESTR("Kunde");
   const_cast<unsigned char*>(own)[0] = 255;
@@ -236,6 +238,31 @@ TEST(HeapStrings, HeldBackHostBlocksGoBackAfterEnoughReleases) {
   for (std::size_t i = 0; i < heap::kHeldBackBlocks; ++i) remove16(host, store16(host, "weitere"));
   EXPECT_EQ(host.liveGlobals().count(first), 0u) << "the oldest held block went back";
   EXPECT_EQ(host.liveGlobals().size(), heap::kHeldBackBlocks);
+}
+
+// A host that ends with blocks stored and held back, followed by one with the same members (here
+// the same object's place): the new host's blocks at the same far addresses are its own, and no
+// give-back of the old host's blocks frees them.
+TEST(HeapStrings, AHostAtAnEndedHostsPlaceGetsNothingOfIts) {
+  const std::size_t before = heap::bytesInUse();
+  std::optional<testing::Host16> host;
+  host.emplace();
+  const std::uint32_t released = store16(*host, "alt");
+  const std::uint32_t left = store16(*host, "liegen gelassen");
+  remove16(*host, released);
+  host.emplace();  // the same context and callbacks: the heap cannot tell the hosts apart
+  const std::uint32_t again = store16(*host, "neu");
+  const std::uint32_t second = store16(*host, "zweiter Block");
+  ASSERT_EQ(again, released) << "the new host hands out the same far addresses";
+  ASSERT_EQ(second, left);
+  for (std::size_t i = 0; i < heap::kHeldBackBlocks; ++i) remove16(*host, store16(*host, "weitere"));
+  EXPECT_EQ(host->liveGlobals().count(again), 1u) << "the old host's held-back block was given back over the new one";
+  EXPECT_EQ(get16(*host, again), "neu");
+  EXPECT_EQ(get16(*host, second), "zweiter Block");
+  remove16(*host, again);
+  remove16(*host, second);
+  host.reset();
+  EXPECT_EQ(heap::bytesInUse(), before) << "the old host's block left behind is no longer counted";
 }
 
 }  // namespace
