@@ -111,10 +111,8 @@ bool DesktopToolkit::start() {
     answers_.clear();
   }
   if (socket_ >= 0) {
-    // A helper that has ended since the last window: its socket reads as closed.
-    pollfd watched{socket_, POLLIN, 0};
-    if (::poll(&watched, 1, 0) <= 0 || (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
-    stop();
+    if (helperAlive()) return true;
+    stop();  // it has ended since the last window
   }
   if (unavailable_) return false;
   const char* display = std::getenv("DISPLAY");

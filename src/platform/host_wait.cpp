@@ -9,7 +9,6 @@
 namespace mervant::platform {
 namespace {
 
-constexpr int kStepMilliseconds = 20;  // how long the host's queue may wait for its next turn, as in the other waits
 
 // True when `fd` is readable or closed after waiting up to `milliseconds` (-1: as long as it takes).
 bool readable(int fd, int milliseconds) {
@@ -32,7 +31,7 @@ bool HostServingWait::turn(int fd) {
   std::int32_t exitCode = 0;
   const PumpResult served = PumpHostOnce(exitCode);
   if (served == PumpResult::Quit) quitMet_ = true, exitCode_ = exitCode;
-  return readable(fd, served == PumpResult::Empty ? kStepMilliseconds : 0);
+  return readable(fd, served == PumpResult::Empty ? kHostStepMilliseconds : 0);
 }
 
 }  // namespace mervant::platform

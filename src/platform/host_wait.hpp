@@ -6,6 +6,11 @@
 
 namespace mervant::platform {
 
+// How long a wait sleeps while the host's queue is empty before it looks at the queue again (the
+// windows' answers, WAITEXEC and DELAY): short enough for the host to answer at once, long enough
+// to cost next to no processor time.
+inline constexpr std::int32_t kHostStepMilliseconds = 20;
+
 class HostServingWait {
  public:
   // `serveHost` false: wait without running the host's queue (the box of a failure).

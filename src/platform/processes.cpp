@@ -112,17 +112,7 @@ class CommandWords {
   // One byte of the Windows character set in UTF-8; the five bytes it leaves undefined as U+FFFD.
   void append(char byte) noexcept {
     const char32_t defined = WindowsCodePoint(static_cast<unsigned char>(byte));
-    const char32_t c = defined != 0 ? defined : U'\uFFFD';
-    if (c < 0x80) {
-      text_[used_++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      text_[used_++] = static_cast<char>(0xC0 | (c >> 6));
-      text_[used_++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text_[used_++] = static_cast<char>(0xE0 | (c >> 12));
-      text_[used_++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text_[used_++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    used_ += EncodeUtf8(defined != 0 ? defined : U'\uFFFD', text_ + used_);
   }
 
   // A word takes at least one character of the line and one blank after it, so a line of 254

@@ -344,6 +344,24 @@ bool TerminalToolkit::available() {
   return true;
 }
 
+namespace {
+
+// The controlling terminal in raw mode for a box or a prompt: its settings and our signal
+// handlers go back however the reading ends, a failure of the host's queue included.
+struct RawModeScope {
+  int fd;
+  bool raw;
+  explicit RawModeScope(int terminal) : fd(terminal), raw(enterRaw(terminal)) {}
+  ~RawModeScope() {
+    if (raw) leaveRaw();
+    ::close(fd);
+  }
+  RawModeScope(const RawModeScope&) = delete;
+  RawModeScope& operator=(const RawModeScope&) = delete;
+};
+
+}  // namespace
+
 BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
   const std::lock_guard guard(lock_);
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -353,15 +371,11 @@ BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
   // The box goes below the wait and gauge lines, which start again below it.
   DetachTerminalArea();
   // Raw first: keys typed before the box shows are dropped, the ones typed after it count.
-  if (!enterRaw(fd)) {
-    ::close(fd);
-    return NoToolkit().messageBox(kind, text);
-  }
+  const RawModeScope terminal(fd);
+  if (!terminal.raw) return NoToolkit().messageBox(kind, text);
   if (WriteAll(fd, frame(kind, WindowsToUtf8(BoxLines(text)), TerminalColumns(fd)))) {
     answer = readAnswer(fd, look, kind != BoxKind::ApplicationError);
   }
-  leaveRaw();
-  ::close(fd);
   return answer;
 }
 
@@ -374,16 +388,7 @@ PasswordAnswer TerminalToolkit::askPassword(SecretText& entry) {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return NoToolkit().askPassword(entry);
   DetachTerminalArea();
-  // The terminal's settings come back however the reading ends, a failure of the host's queue
-  // included.
-  struct Terminal {
-    int fd;
-    bool raw;
-    ~Terminal() {
-      if (raw) leaveRaw();
-      ::close(fd);
-    }
-  } terminal{fd, enterRaw(fd)};
+  const RawModeScope terminal(fd);
   if (!terminal.raw) return PasswordAnswer::Cancel;
   HostServingWait wait;
   return ReadTerminalPassword(fd, entry, [&wait](int readable) {

@@ -17,6 +17,7 @@
 
 #include "platform/codepage.hpp"
 #include "platform/terminal_io.hpp"
+#include "platform/text_wrap.hpp"
 
 namespace mervant::platform {
 namespace {
@@ -264,7 +265,7 @@ PasswordTyping::Outcome PasswordTyping::feed(unsigned char byte) noexcept {
   if (byte < 0x20) return Outcome::More;
   pending_[0] = byte;
   pendingLength_ = 1;
-  pendingNeeded_ = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  pendingNeeded_ = Utf8SequenceLength(byte);
   if (pendingLength_ == pendingNeeded_) addCharacter();
   return Outcome::More;
 }

@@ -7,18 +7,11 @@
 
 #include "mervant/windows.hpp"
 #include "platform/host.hpp"
+#include "platform/host_wait.hpp"
 #include "platform/processes.hpp"
 #include "platform/tick.hpp"
 
 namespace mervant {
-namespace {
-
-// How long a wait sleeps when the host's queue is empty before it looks at the queue again: short
-// enough for the host to answer at once, long enough to cost next to no processor time.
-constexpr std::int32_t kStepMilliseconds = 20;
-
-}  // namespace
-
 // The show mode has no equivalent for a Linux program and is ignored.
 std::int16_t WAITEXEC(const char* commandLine, std::uint16_t /*showMode*/) {
   platform::StartedProgram program;
@@ -38,7 +31,7 @@ std::int16_t WAITEXEC(const char* commandLine, std::uint16_t /*showMode*/) {
       quitCode = exitCode;
     }
     // The copies are asked only when the queue is empty: messages are served first.
-    if (served == platform::PumpResult::Empty && !program.stillRunning(kStepMilliseconds)) break;
+    if (served == platform::PumpResult::Empty && !program.stillRunning(platform::kHostStepMilliseconds)) break;
   }
   if (quitRequested) platform::PostHostQuit(quitCode);
   return 0;
@@ -47,16 +40,17 @@ std::int16_t WAITEXEC(const char* commandLine, std::uint16_t /*showMode*/) {
 void DELAY(std::int32_t milliseconds) {
   const std::uint32_t start = platform::TickCount();
   for (;;) {
-    // Modulo 2^32 and then signed: the tick count wrapping round during the wait does no harm.
-    const auto elapsed = static_cast<std::int32_t>(platform::TickCount() - start);
+    // Modulo 2^32: the tick count wrapping round during the wait does no harm. Compared unsigned,
+    // so that even the longest wait (2^31 - 1) ends instead of seeing the count go negative.
+    const std::uint32_t elapsed = platform::TickCount() - start;
     // The count moves in whole milliseconds and the start fell somewhere inside one of them: the
     // whole time has surely passed only once one tick more than asked has.
-    if (milliseconds <= 0 || elapsed > milliseconds) return;
+    if (milliseconds <= 0 || elapsed > static_cast<std::uint32_t>(milliseconds)) return;
     // A quit request is taken like any other message and so used up: it is not posted again.
     std::int32_t exitCode = 0;
     if (platform::PumpHostOnce(exitCode) == platform::PumpResult::Empty) {
       const std::int64_t remaining = static_cast<std::int64_t>(milliseconds) + 1 - elapsed;
-      platform::SleepMilliseconds(static_cast<std::int32_t>(std::min<std::int64_t>(remaining, kStepMilliseconds)));
+      platform::SleepMilliseconds(static_cast<std::int32_t>(std::min<std::int64_t>(remaining, platform::kHostStepMilliseconds)));
     }
   }
 }

@@ -5,18 +5,13 @@
 #include "mervant/windows.hpp"
 #include "platform/host.hpp"
 #include "platform/toolkit.hpp"
+#include "windows/message_text.hpp"
 #include "windows/modal.hpp"
 
 namespace mervant {
 namespace {
 
 constexpr std::uint16_t kScrollLockKey = 0x91;
-
-// text, then separator and detail when detail is not empty, cut at 255 characters.
-ShortString JoinMessage(const ShortString& text, const ShortString& detail, std::string_view separator) {
-  if (detail.empty()) return text;
-  return ConcatStr(ConcatStr(text, ShortString(separator)), detail);
-}
 
 platform::BoxAnswer ShowBox(platform::BoxKind kind, const ShortString& message) {
   return RunModal([&](platform::Toolkit& toolkit) { return toolkit.messageBox(kind, message.view()); });

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "mervant/windows.hpp"
+#include "windows/message_text.hpp"
 #include "windows/modal.hpp"
 #include "windows/modeless.hpp"
 #include "windows/wait_lines.hpp"
@@ -21,14 +22,14 @@ void WAITWINDOW(const ShortString& text, const ShortString& detail) {
     });
     if (!opened) return;
   }
-  const ShortString message = detail.empty() ? text : ConcatStr(ConcatStr(text, CharStr('\r')), detail);
+  const ShortString message = JoinMessage(text, detail, "\r");
   auto& window = WindowIn<platform::WaitWindow>(slot);
   const WaitLines placed = LayOutWaitLines(message, [&](std::string_view line) { return window.measure(line); });
   window.drawLines(placed.lines());
 }
 
 void WWAITWINDOW(const ShortString& first, const ShortString& second, const ShortString& third) {
-  WAITWINDOW(second.empty() ? first : ConcatStr(ConcatStr(first, CharStr('\r')), second), third);
+  WAITWINDOW(JoinMessage(first, second, "\r"), third);
 }
 
 void CLOSEWAIT() {

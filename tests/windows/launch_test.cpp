@@ -370,6 +370,24 @@ TEST_F(Launch, DelayIsUnharmedByTheTickCountWrappingRound) {
   }
 }
 
+// A tick count that leaps a quarter of its range at each look.
+class LeapingTicks final : public platform::TickSource {
+ public:
+  std::uint32_t milliseconds() const noexcept override { return now_ += 1u << 30; }
+
+ private:
+  mutable std::uint32_t now_ = 0;
+};
+
+// The longest wait ends too: past 2^31 milliseconds the elapsed time is not taken for negative.
+TEST_F(Launch, TheLongestDelayEnds) {
+  const LeapingTicks ticks;
+  const platform::ScopedTickSource installed(ticks);
+  const auto start = Clock::now();
+  DELAY(2147483647);
+  EXPECT_LT(SecondsSince(start), 1.0);
+}
+
 TEST_F(Launch, CallsFromInsideThePumpAndWindowsOfOtherThreadsGoAheadDuringAWait) {
   ScriptedHost host;
   std::atomic<bool> waiting{false};
