@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/failure.hpp"
 #include "core/state.hpp"
 #include "mervant/mervant.h"
 #include "platform/toolkit.hpp"
@@ -121,16 +122,11 @@ class Caller {
     } catch (const UsageError& bad) {
       message_ = bad.message;
       return 2;
-    } catch (const Error& failure) {
-      message_ = failure.className();
-      message_ += ": ";
-      message_ += failure.what();
-      return 1;
-    } catch (const std::bad_alloc&) {
-      message_ = "out of memory";
-      return 1;
     } catch (const std::exception& failure) {
-      message_ = failure.what();
+      const auto [className, message] = DescribeFailure(failure);
+      message_ = className;
+      message_ += ": ";
+      message_ += message;
       return 1;
     }
   }

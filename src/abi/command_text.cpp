@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "numbers/integer_reading.hpp"
 #include "platform/codepage.hpp"
 
 namespace mervant::abi {
@@ -13,13 +14,6 @@ using platform::AppendUtf8;
 using platform::ReadUtf8;
 using platform::WindowsByteOf;
 using platform::WindowsCodePoint;
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void appendHexEscape(std::string& out, unsigned char byte) {
   constexpr char kDigits[] = "0123456789ABCDEF";
@@ -75,8 +69,8 @@ std::size_t decodeInto(char* out, std::size_t limit, std::string_view typed, con
         case 'n': put('\n'); break;
         case '0': put('\0'); break;
         case 'x': {
-          const int high = i + 2 < typed.size() ? hexValue(typed[i + 2]) : -1;
-          const int low = i + 3 < typed.size() ? hexValue(typed[i + 3]) : -1;
+          const int high = i + 2 < typed.size() ? HexDigitValue(static_cast<unsigned char>(typed[i + 2])) : -1;
+          const int low = i + 3 < typed.size() ? HexDigitValue(static_cast<unsigned char>(typed[i + 3])) : -1;
           if (high < 0 || low < 0) refuse(what, "\\x needs two hexadecimal digits");
           put(static_cast<char>(high * 16 + low));
           i += 4;

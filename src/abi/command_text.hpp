@@ -59,7 +59,6 @@ class AnswerLine {
   // A field of a number in decimal, after an ASCII label ("LastValError=").
   void integerField(std::int64_t value, std::string_view label = {});
   const std::string& text() const noexcept { return line_; }
-  std::size_t fields() const noexcept { return fields_; }
 
  private:
   void separate() {

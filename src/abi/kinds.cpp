@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "numbers/decimal_text.hpp"
-#include "numbers/decimal_text.hpp"
 
 namespace mervant::abi {
 
@@ -21,8 +20,9 @@ void Kind<Real48>::Typed::parse(std::string_view text, const std::string& what) 
     return;
   }
   const ShortString typed = parseShortString(text, what);
-  if (TextToReal(typed).position != 0) throw UsageError{what + ": malformed number " + quoted(text)};
-  held = STRDEZ(typed);
+  const RealReading reading = TextToReal(typed);  // one reading, and LastValError left alone
+  if (reading.position != 0) throw UsageError{what + ": malformed number " + quoted(text)};
+  held = Real48::fromLongDouble(reading.value);
 }
 
 void ResultKind<Real48>::show(Real48 v, AnswerLine& line, const CommandOptions& options) {

@@ -6,8 +6,8 @@
 //   - the command line: whether it takes an argument, and a Typed that reads the argument and
 //     shows an output after the call;
 //   - the name --list shows.
-// Results likewise: the C result type, the registers of the 16-bit frame, the command-line field,
-// and the empty result a failed call returns. Adding a kind is one specialisation here.
+// Results likewise: the C result type, the registers of the 16-bit frame and the command-line
+// field. Adding a kind is one specialisation here.
 #pragma once
 
 #include <cinttypes>
@@ -486,8 +486,7 @@ struct Kind<StringRef*> {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Result kinds: the C type, the 16-bit registers, the command-line field, and the empty result
-// of a failed call.
+// Result kinds: the C type, the 16-bit registers and the command-line field.
 
 template <class R>
 struct ResultKind;

@@ -27,9 +27,16 @@ std::string ApplicationErrorText(const char* className, const char* moduleFileNa
   return text;
 }
 
-namespace {
+std::pair<const char*, const char*> DescribeFailure(const std::exception& failure) noexcept {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+    static const OutOfMemory outOfMemory;
+    return {outOfMemory.className(), outOfMemory.what()};
+  }
+  const auto* known = dynamic_cast<const Error*>(&failure);
+  return {known ? known->className() : "Exception", failure.what()};
+}
 
-std::pair<const char*, const char*> describe(const std::exception& failure) noexcept;
+namespace {
 
 // The file name of the module that holds `address`: the shared library, or the program it is
 // linked into.
@@ -43,7 +50,7 @@ const char* moduleFileName(const void* address) noexcept {
 }  // namespace
 
 void HandleUncaughtFailure(const std::exception& failure, const void* address) noexcept {
-  const auto [className, message] = describe(failure);
+  const auto [className, message] = DescribeFailure(failure);
   std::fflush(stdout);
   try {
     const std::string text = ApplicationErrorText(className, moduleFileName(address), address, message);
@@ -63,17 +70,9 @@ namespace {
 std::atomic<FailureMode> failureMode{FailureMode::Exit};
 
 // This thread's last failure, kept in a fixed buffer: recording it must not allocate.
-thread_local char lastFailureText[160] __attribute__((tls_model("initial-exec")));
-
-// The class name and message of a failure, as the box shows them.
-std::pair<const char*, const char*> describe(const std::exception& failure) noexcept {
-  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
-    static const OutOfMemory outOfMemory;
-    return {outOfMemory.className(), outOfMemory.what()};
-  }
-  const auto* known = dynamic_cast<const Error*>(&failure);
-  return {known ? known->className() : "Exception", failure.what()};
-}
+// Not initial-exec, unlike the flag below: it is touched only when a call fails, and the static
+// TLS room that dlopen-ed libraries share is small.
+thread_local char lastFailureText[160];
 
 }  // namespace
 
@@ -83,7 +82,7 @@ void SetFailureMode(FailureMode mode) noexcept { failureMode.store(mode, std::me
 
 void FailCall(const std::exception& failure, const void* entry) noexcept {
   if (failureMode.load(std::memory_order_relaxed) == FailureMode::Exit) HandleUncaughtFailure(failure, entry);
-  const auto [className, message] = describe(failure);
+  const auto [className, message] = DescribeFailure(failure);
   std::snprintf(lastFailureText, sizeof lastFailureText, "%s: %s", className, message);
   lastCallFailed = true;
 }

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "mervant/frame.hpp"
 
@@ -12,6 +13,10 @@ namespace mervant {
 // "Exception %s in\nModul %s bei %p.\n%s%s\n".
 std::string ApplicationErrorText(const char* className, const char* moduleFileName, const void* address,
                                  const char* message);
+
+// The class name and message of a failure, as the box shows them ("EOutOfMemory" for bad_alloc,
+// "Exception" for a failure of no class of ours).
+std::pair<const char*, const char*> DescribeFailure(const std::exception& failure) noexcept;
 
 // Shows the "Anwendungsfehler" box for `failure` through the toolkit in use (on standard error
 // when none can show it) and ends the process with exit status 1. `address` is the entry that failed.
