@@ -9,7 +9,6 @@
 #include "mervant/strings.hpp"
 #include "numbers/integer_reading.hpp"
 #include "platform/clock.hpp"
-#include "strings/byte_scan.hpp"
 #include "dates/dateparse.hpp"
 
 namespace mervant {
@@ -127,7 +126,11 @@ bool IsItsOwnDelspace(const ShortString& text) noexcept {
   const std::size_t length = text.length();
   if (length == 0) return true;
   if (text.at(1) == ' ' || text.at(length) == ' ') return false;
-  return scan::find('\t', text.chars(), 0, length, ShortString::kMaxLength) == length;
+  // A loop the compiler unrolls: a call of memchr costs more than the few characters of a date.
+  for (std::size_t i = 1; i <= length; ++i) {
+    if (text.at(i) == '\t') return false;
+  }
+  return true;
 }
 
 }  // namespace

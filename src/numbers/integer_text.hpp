@@ -7,7 +7,8 @@
 
 namespace mervant {
 
-// value in decimal, right-aligned with blanks in a field of width characters (never cut).
+// value in decimal, right-aligned with blanks in a field of width characters; a longer text keeps
+// its last width characters.
 ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width);
 
 }  // namespace mervant

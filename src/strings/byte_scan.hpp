@@ -1,6 +1,7 @@
 // Scanning, packing and mapping the characters of a text sixteen at a time with SSE2, the x86-64
 // baseline. A lane test gives a byte mask (0xFF where it holds) and _mm_movemask_epi8 one bit a
-// lane; the last characters of a text are read as one block too, so no routine walks them one by one.
+// lane; the last characters of a text are read as one block too, so that only a text shorter than
+// a block is ever walked one character at a time.
 //
 // Reads never leave the text: the characters s[0..n) and its length byte s[-1] may always be
 // read, and `readable` says how far a block may reach (s[readable - 1] is the last readable byte;
@@ -12,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "mervant/shortstring.hpp"
 
 namespace mervant::scan {
 
@@ -45,28 +48,13 @@ inline void copyFixed(unsigned char* dst, const unsigned char* src) noexcept {
   __builtin_memcpy(dst, bytes, size);
 }
 
-// n < 16 bytes from src to dst, which do not overlap, as two overlapping words.
-inline void copyShort(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
-  if (n >= 8) {
-    copyFixed<8>(dst, src);
-    copyFixed<8>(dst + n - 8, src + n - 8);
-  } else if (n >= 4) {
-    copyFixed<4>(dst, src);
-    copyFixed<4>(dst + n - 4, src + n - 4);
-  } else if (n > 0) {
-    dst[0] = src[0];
-    dst[n / 2] = src[n / 2];
-    dst[n - 1] = src[n - 1];
-  }
-}
-
 // n bytes from src to dst, which do not overlap, without touching a byte beyond them. Short runs
 // are moved inline; from 64 bytes on libc's memcpy is faster (it moves 32 bytes an instruction),
 // called with a length the compiler cannot bound, since for a length it knows to be below 256 it
 // would expand the copy as `rep movsq` instead, which is several times slower.
 inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kBlock) {
-    copyShort(dst, src, n);
+    detail::copyTextBytes(dst, src, n);
   } else if (n < 4 * kBlock) {
     for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, load(src + i));
     store(dst + n - kBlock, load(src + n - kBlock));
@@ -271,7 +259,7 @@ inline void put(unsigned char* dst, std::size_t room, Block b, std::size_t count
   }
   alignas(16) unsigned char lanesOfB[kBlock];
   store(lanesOfB, b);
-  copyShort(dst, lanesOfB, count < room ? count : room);
+  detail::copyTextBytes(dst, lanesOfB, count < room ? count : room);
 }
 
 // Writes a packed block in the same way: its halves as two stores of eight.
@@ -283,8 +271,8 @@ inline void put(unsigned char* dst, std::size_t room, const Packed& p) noexcept 
   }
   alignas(16) unsigned char lanesOfB[kBlock];
   store(lanesOfB, p.b);
-  copyShort(dst, lanesOfB, p.low < room ? p.low : room);
-  if (room > p.low) copyShort(dst + p.low, lanesOfB + 8, p.high < room - p.low ? p.high : room - p.low);
+  detail::copyTextBytes(dst, lanesOfB, p.low < room ? p.low : room);
+  if (room > p.low) detail::copyTextBytes(dst + p.low, lanesOfB + 8, p.high < room - p.low ? p.high : room - p.low);
 }
 
 // A text read in blocks: whole blocks from chars, the last one as scan::window reads it.
@@ -352,10 +340,6 @@ struct CaseMap {
     if constexpr (withUmlauts) moves = _mm_or_si128(moves, _mm_or_si128(equal(b, kA), _mm_or_si128(equal(b, kO), equal(b, kU))));
     const Block shift = _mm_and_si128(moves, splat(32));
     return toUpper ? _mm_sub_epi8(b, shift) : _mm_add_epi8(b, shift);
-  }
-  static unsigned char one(unsigned char c) noexcept {
-    const bool moves = static_cast<unsigned char>(c - kFirst) <= 25 || (withUmlauts && (c == kA || c == kO || c == kU));
-    return moves ? static_cast<unsigned char>(toUpper ? c - 32 : c + 32) : c;
   }
 };
 template <bool withUmlauts>

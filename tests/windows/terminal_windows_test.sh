@@ -44,6 +44,7 @@ printf '%s\n' 'WAITWINDOW "Daten werden gelesen" "Datei 3 von 7"' 'GAUGEWINDOW "
   'GAUGEWINDOW "&Kopieren" 55' 'WWAITWINDOW Sichern "" ""' >"$work/script"
 tmux_ send-keys -t t "clear; (cat $work/script; while [ ! -e $work/go ]; do sleep 0.02; done) | $mervant --toolkit=terminal --batch >/dev/null; echo done" Enter
 await_or_fail 'Kopieren \[#\{22\}-\{18\}\]  55%'
+await_or_fail 'Sichern'  # the last line of the script, drawn after the gauge
 check "the wait text replaced in place" test "$(screen | grep -c 'Sichern\|Daten\|Datei')" -eq 1
 check "one gauge line" test "$(screen | grep -c 'Kopieren')" -eq 1
 touch "$work/go"

@@ -40,7 +40,6 @@ class FileChooser {
   // Shows the chooser modally, the name field focused; a refusal of the last name comes in an
   // error box over it.
   void open();
-  bool finished() const { return finished_; }
   // Whether `window` is the window of a chooser still open.
   static bool isOpenChooser(const Fl_Window* window);
 

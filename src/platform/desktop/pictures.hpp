@@ -4,7 +4,6 @@
 
 namespace mervant::desktop {
 
-inline constexpr int kHourglassSize = 32;
 inline constexpr int kHandWidth = 48;
 inline constexpr int kHandHeight = 64;
 
