@@ -15,11 +15,9 @@ class ShellWords {
   std::span<const std::string_view> all() const noexcept { return words_; }
   std::size_t size() const noexcept { return words_.size(); }
 
-  // Blanks (space and TAB) separate words. Outside quotes a backslash keeps the next character as
-  // it is; '...' keeps its content as it is; inside "..." a backslash keeps the next character when
-  // that is $ ` " or \, and is itself kept before any other. Nothing else is special. False, with
-  // `error` set, for an unclosed quotation or a backslash at the end of the line. The words stay
-  // valid while `line` does and until the next split.
+  // The words as platform::SplitWords splits them. False, with `error` set, for an unclosed
+  // quotation or a backslash at the end of the line. The words stay valid while `line` does and
+  // until the next split.
   bool split(std::string_view line, std::string& error);
 
  private:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/bench.sh [--repetitions N] [--cpu N] [BENCHMARK OPTION...]: builds the benchmarks in a
 # Release tree (build-bench/), runs each on one core, and prints the tables of docs/benchmarks.md:
-# every routine through its exported C entry point of libmervant.so (and beside it through the C++
-# API), against the floor of copying its bytes with libc memcpy and against its peers, as the
+# the text, number and date routines through their exported C entry points of libmervant.so (and
+# beside them through the C++ API), against the floor of copying its bytes with libc memcpy and against its peers, as the
 # minimum and the median of N repeated runs (10 by default, interleaved in a random order so that a
 # burst of other work on the machine does not fall on all the runs of one benchmark), with the
 # ratios of the medians and the goals they are held to. Other options go to every benchmark program

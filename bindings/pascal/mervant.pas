@@ -167,8 +167,8 @@ function Version: ShortString;
 
 { Real48 and the float types. Every Real48 is a Double exactly; a Double or Extended becomes the
   Real48 the library itself would make: the top 40 bits of the significand, raised by one when the
-  first bit dropped is set; zero below 2^-128; run-time error 205 (EOverflow with SysUtils) at
-  2^127 and above and for infinities and NaN. The assignment operators do the same, so a Double
+  first bit dropped is set; zero below 2^-128; run-time error 205 (EOverflow with SysUtils) from
+  2^127 - 2^86 up (what rounds to 2^127) and for infinities and NaN. The assignment operators do the same, so a Double
   can be passed where a Real48 is expected and a Real48 assigned to a Double. }
 
 function Real48ToDouble(const R: Real48): Double;

@@ -24,7 +24,7 @@ class Real48 {
   // Exact: every six-byte real is a long double.
   long double toLongDouble() const noexcept;
   // Rounds on the first dropped bit (ties away from zero), gives zero below 2^-128 and throws
-  // Overflow at 2^127 and above; NaN throws Overflow too.
+  // Overflow from 2^127 - 2^86 up (what rounds to 2^127); NaN throws Overflow too.
   static Real48 fromLongDouble(long double value);
   // Through long double: exact to double rounding at the last double bit; from double with the
   // same rounding as from long double.

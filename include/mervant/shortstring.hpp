@@ -48,8 +48,8 @@ inline void copyTextBytes(void* to, const void* from, std::size_t n) noexcept {
 }  // namespace detail
 
 // One length byte (0-255) followed by that many 8-bit characters of the Windows character set.
-// Bytes behind the length are not part of the text and are never read: a copy moves only the
-// length byte and the characters.
+// Bytes behind the length are not part of the text and never change a result: a copy moves only
+// the length byte and the characters.
 class ShortString {
  public:
   static constexpr std::size_t kMaxLength = 255;

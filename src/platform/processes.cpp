@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "platform/codepage.hpp"
+#include "platform/shell_words.hpp"
 #include "platform/tick.hpp"
 
 namespace mervant::platform {
@@ -55,9 +56,6 @@ std::uint16_t ReasonFor(int error) noexcept {
   }
 }
 
-// What a backslash keeps inside "...", as in a POSIX shell; before any other character it is kept.
-bool IsEscapedInDoubleQuotes(char c) noexcept { return c == '$' || c == '`' || c == '"' || c == '\\'; }
-
 // The words of a command line in UTF-8, each ended by a zero, and the argument vector over them.
 class CommandWords {
  public:
@@ -66,48 +64,24 @@ class CommandWords {
     if (line == nullptr) return Code(StartFailure::FileNotFound);
     const std::size_t length = strnlen(line, kMaxCommandLine + 1);
     if (length > kMaxCommandLine) return Code(StartFailure::OutOfMemory);
-    for (std::size_t i = 0; i < length; ++i) {
-      const char c = line[i];
-      if (c == ' ' || c == '\t') {
-        endWord();
-        continue;
-      }
-      beginWord();
-      // An unclosed quotation or a backslash at the end names no program that could be found.
-      if (c == '\\') {
-        if (i + 1 == length) return Code(StartFailure::FileNotFound);
-        append(line[++i]);
-      } else if (c == '\'') {
-        const void* close = std::memchr(line + i + 1, c, length - i - 1);
-        if (close == nullptr) return Code(StartFailure::FileNotFound);
-        for (++i; line + i != close; ++i) append(line[i]);
-      } else if (c == '"') {
-        for (++i; i < length && line[i] != '"'; ++i) {
-          if (line[i] == '\\' && i + 1 < length && IsEscapedInDoubleQuotes(line[i + 1])) ++i;
-          append(line[i]);
-        }
-        if (i == length) return Code(StartFailure::FileNotFound);
-      } else {
-        append(c);
-      }
-    }
-    endWord();
+    // An unclosed quotation or a backslash at the end names no program that could be found.
+    if (SplitWords(std::string_view(line, length), *this) != WordsProblem::None) return Code(StartFailure::FileNotFound);
     argv_[count_] = nullptr;
     return count_ == 0 ? Code(StartFailure::FileNotFound) : 0;
   }
 
   char* const* argv() noexcept { return argv_; }
 
- private:
-  void beginWord() noexcept {
-    if (!inWord_) argv_[count_] = text_ + used_;
-    inWord_ = true;
+  // As SplitWords' sink.
+  void plain(std::string_view word) noexcept {
+    begin();
+    for (const char c : word) append(c);
+    end();
   }
-  void endWord() noexcept {
-    if (!inWord_) return;
+  void begin() noexcept { argv_[count_] = text_ + used_; }
+  void end() noexcept {
     text_[used_++] = '\0';
     ++count_;
-    inWord_ = false;
   }
   // One byte of the Windows character set in UTF-8; the five bytes it leaves undefined as U+FFFD.
   void append(char byte) noexcept {
@@ -115,13 +89,13 @@ class CommandWords {
     used_ += EncodeUtf8(defined != 0 ? defined : U'\uFFFD', text_ + used_);
   }
 
+ private:
   // A word takes at least one character of the line and one blank after it, so a line of 254
   // characters holds at most 127 words; each character takes at most three bytes in UTF-8.
   char text_[kMaxCommandLine * 3 + kMaxCommandLine / 2 + 2];
   char* argv_[kMaxCommandLine / 2 + 2];
   std::size_t used_ = 0;
   std::size_t count_ = 0;
-  bool inWord_ = false;
 };
 
 // Whether the directory part of `path` (which holds a slash) exists.

@@ -42,7 +42,9 @@ struct Finished {
   int exitStatus = -1;  // -1 when a signal ended it
   int signal = 0;
   std::string out, err;
-  long peakKilobytes = 0;  // the largest resident size the program reached
+  // The largest resident size, the forked test program's own before the exec included: it shows
+  // what the command adds above that floor (a buffered 64 MiB line), not its size alone.
+  long peakKilobytes = 0;
 };
 
 // Runs the command with standard input `in` and standard output `out` (a descriptor, kClosed or

@@ -217,7 +217,9 @@ TEST_F(WaitWindow, ThreadsShareTheOneWindow) {
 namespace mervant {
 namespace {
 
-TEST(WaitWindowDeathTest, LeavingTheProcessWithBothWindowsOpenClosesThem) {
+// The windows' slots outlive the toolkit at exit: leaving with both windows open ends cleanly
+// (it once ended with a segmentation fault).
+TEST(WaitWindowDeathTest, LeavingTheProcessWithBothWindowsOpenEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
