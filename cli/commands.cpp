@@ -74,7 +74,7 @@ class CommandIndex {
 }  // namespace
 
 const std::vector<Command>& commands() {
-#define MERVANT_COMMAND(ordinal, NAME, bytes, arity, setsLastValError)                              \
+#define MERVANT_COMMAND(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace)                 \
   Command{mv_export_by_ordinal(ordinal), setsLastValError, CliCall<&mervant::NAME>::parameterTypes(), \
           CliCall<&mervant::NAME>::kArgumentCount, &CliCall<&mervant::NAME>::call},
   static const std::vector<Command> all = {MERVANT_EXPORTS(MERVANT_COMMAND)};

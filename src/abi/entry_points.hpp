@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -17,9 +18,23 @@ namespace mervant::abi {
 template <auto Fn>
 struct Signature;
 
+// Whether a parameter kind hands the routine a copy of its own, taken before the routine runs, so
+// that nothing the routine reads can lie in the caller's result buffer.
+template <class K>
+constexpr bool OwnCopy() {
+  if constexpr (requires { K::kOwnCopy; }) {
+    return K::kOwnCopy;
+  } else {
+    return false;
+  }
+}
+
 template <class R, class... P, R (*Fn)(P...)>
 struct Signature<Fn> {
   static constexpr bool kStringResult = std::is_same_v<R, ShortString>;
+  // A text result can be built straight in the caller's buffer only when every argument is the
+  // routine's own copy.
+  static constexpr bool kCanBuildInPlace = kStringResult && (OwnCopy<Kind<P>>() && ...);
   static constexpr std::uint16_t kArgumentBytes = (std::uint16_t{0} + ... + Kind<P>::kSlotBytes);
   using CParams = decltype(std::tuple_cat(std::declval<std::conditional_t<kStringResult, std::tuple<unsigned char*>, std::tuple<>>>(),
                                           std::declval<typename Kind<P>::CParams>()...));
@@ -51,16 +66,27 @@ struct Signature<Fn> {
 
   // The body of the C entry point: converts the C arguments, runs the routine, and hands a failure
   // that escapes it to the library's handler; when that returns (the return mode), the routine
-  // gives its empty result.
-  template <class... C>
+  // gives its empty result. kResultInPlace: see the export table.
+  template <bool kResultInPlace, class... C>
   static CResult callC(const void* entry, C... c) noexcept {
+    static_assert(!kResultInPlace || kCanBuildInPlace, "only a text result from copied arguments is built in place");
     const std::tuple<C...> args(c...);
     ClearLastFailure();
     try {
       if constexpr (kStringResult) {
-        // Built in a ShortString of our own: the routines use all of its 256 bytes as they work,
-        // and only the length byte and the characters may reach the caller's buffer.
-        ResultKind<R>::store(invoke(args, std::index_sequence_for<P...>{}), std::get<0>(args));
+        unsigned char* const result = std::get<0>(args);
+        if constexpr (kResultInPlace) {
+          // The routine's result object is the caller's 256-byte buffer (guaranteed copy elision):
+          // no copy out, and no wait for the routine's narrow stores to reach memory before the
+          // copy can read them back.
+          if (result != nullptr) {
+            ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));
+            return;
+          }
+        }
+        // Otherwise built in a ShortString of our own, since most routines use all of its 256
+        // bytes as they work, and only the length byte and the characters reach the caller.
+        ResultKind<R>::store(invoke(args, std::index_sequence_for<P...>{}), result);
         return;
       } else if constexpr (std::is_void_v<R>) {
         invoke(args, std::index_sequence_for<P...>{});

@@ -81,6 +81,7 @@ struct Kind;
 template <class T, class C, std::int64_t kLowest, std::int64_t kHighest, const char* kName>
 struct IntegerKind {
   using CParams = std::tuple<C>;
+  static constexpr bool kOwnCopy = true;
   static constexpr std::uint16_t kSlotBytes = sizeof(C) == 4 ? 4 : 2;
   static constexpr const char* kTypeName = kName;
   static T fromC(C v) noexcept {
@@ -168,6 +169,7 @@ struct Kind<char> : IntegerKind<char, std::uint16_t, 0, 65535, kCharacterName> {
 template <>
 struct Kind<Real48> {
   using CParams = std::tuple<MvReal48>;
+  static constexpr bool kOwnCopy = true;
   static constexpr std::uint16_t kSlotBytes = 6;
   static constexpr const char* kTypeName = "real48";
   static Real48 fromC(MvReal48 v) noexcept { return Real48::fromBytes(v.bytes); }
@@ -196,6 +198,7 @@ struct Kind<Real48> {
 template <>
 struct Kind<const ShortString&> {
   using CParams = std::tuple<const unsigned char*>;
+  static constexpr bool kOwnCopy = true;
   static constexpr std::uint16_t kSlotBytes = 4;
   static constexpr const char* kTypeName = "text";
   static ShortString fromC(const unsigned char* s) noexcept { return s ? ShortString::fromBytes(s) : ShortString(); }

@@ -97,4 +97,42 @@ inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept
   return length + static_cast<std::size_t>(count);
 }
 
+__extension__ typedef unsigned __int128 Uint128;  // GCC's and Clang's 128-bit integer
+
+// The decimal text of value as a length-prefixed text at out: exactly its length byte and
+// characters are written (2-12 bytes), nothing behind them, so that it can be built straight in a
+// caller's buffer. The bytes are put together in a 128-bit word, first byte lowest, and written
+// as two overlapping stores of the widest size that fits.
+inline void StoreIntegerText(std::int32_t value, unsigned char* out) noexcept {
+  const bool negative = value < 0;
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const int count = CountDigits(magnitude);
+  Uint128 digits;
+  if (count <= 8) {
+    digits = EightDigits(magnitude) >> (8 * (8 - count));
+  } else {
+    const std::uint32_t top = magnitude / 100000000;  // one or two digits
+    const std::uint32_t topText = count == 9 ? '0' + top : static_cast<std::uint32_t>(kDigitPairs[2 * top]) |
+                                                              static_cast<std::uint32_t>(kDigitPairs[2 * top + 1]) << 8;
+    digits = topText | static_cast<Uint128>(EightDigits(magnitude % 100000000)) << (8 * (count - 8));
+  }
+  const int sign = negative ? 1 : 0;
+  const std::size_t n = static_cast<std::size_t>(count + sign + 1);
+  const Uint128 text =
+      digits << (8 * (1 + sign)) | (negative ? std::uint32_t{'-'} << 8 : 0u) | static_cast<std::uint32_t>(n - 1);
+  const auto low = static_cast<std::uint64_t>(text);
+  if (n >= 8) {
+    StoreEightBytes(out, low);
+    StoreEightBytes(out + n - 8, static_cast<std::uint64_t>(text >> (8 * (n - 8))));
+  } else if (n >= 4) {
+    const auto head = static_cast<std::uint32_t>(low), tail = static_cast<std::uint32_t>(low >> (8 * (n - 4)));
+    __builtin_memcpy(out, &head, 4);
+    __builtin_memcpy(out + n - 4, &tail, 4);
+  } else {
+    const auto head = static_cast<std::uint16_t>(low), tail = static_cast<std::uint16_t>(low >> (8 * (n - 2)));
+    __builtin_memcpy(out, &head, 2);
+    __builtin_memcpy(out + n - 2, &tail, 2);
+  }
+}
+
 }  // namespace mervant

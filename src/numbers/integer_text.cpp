@@ -12,7 +12,7 @@ namespace mervant {
 
 ShortString INTSTR(std::int32_t value) {
   ShortString result;
-  result.setLength(WriteInteger(value, result.chars()));
+  StoreIntegerText(value, result.data());
   return result;
 }
 

@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "core/state.hpp"
+#include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
 #include "numbers/integer_reading.hpp"
 #include "numbers/integer_text.hpp"
@@ -32,11 +34,20 @@ TEST(IntegerTextTest, IntstrWritesPlainDecimalText) {
   for (const auto& c : cases) EXPECT_EQ(INTSTR(c.value).view(), c.text) << c.value;
 }
 
+// Through the C entry point too, which builds the text straight in the caller's buffer: the
+// length byte and the characters are written and every byte behind them keeps its value.
 TEST(IntegerTextTest, IntstrAgreesWithToCharsOnEveryDigitCountAndItsEdges) {
   auto expectSameText = [](std::int32_t value) {
     char expected[16];
     const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
-    ASSERT_EQ(INTSTR(value).view(), std::string_view(expected, static_cast<std::size_t>(end - expected))) << value;
+    const std::string_view text(expected, static_cast<std::size_t>(end - expected));
+    ASSERT_EQ(INTSTR(value).view(), text) << value;
+    unsigned char buffer[256], untouched[256];
+    for (std::size_t i = 0; i < sizeof buffer; ++i) buffer[i] = static_cast<unsigned char>(0xA5 ^ (i * 7) ^ value);
+    std::memcpy(untouched, buffer, sizeof buffer);
+    ::INTSTR(buffer, value);
+    ASSERT_EQ(std::string_view(reinterpret_cast<const char*>(buffer + 1), buffer[0]), text) << value;
+    ASSERT_EQ(0, std::memcmp(buffer + 1 + text.size(), untouched + 1 + text.size(), sizeof buffer - 1 - text.size())) << value;
   };
   // Where the count of digits changes, on both sides of zero.
   for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
