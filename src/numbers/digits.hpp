@@ -74,41 +74,22 @@ inline void StoreEightBytes(unsigned char* out, std::uint64_t bytes) noexcept {
   __builtin_memcpy(out, &bytes, 8);
 }
 
-// The decimal text of value ("-" and the digits of its magnitude) at out; returns its length (1-11).
-// Digits go eight at a time, so up to 11 bytes at out are written (those behind the text hold
-// nothing of it).
-inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept {
-  std::size_t length = 0;
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) {
-    out[length++] = '-';
-    magnitude = 0u - magnitude;
-  }
-  const int count = CountDigits(magnitude);
-  unsigned char* digits = out + length;
-  if (count <= 8) {
-    // The eight digits with their leading zeros shifted out.
-    StoreEightBytes(digits, EightDigits(magnitude) >> (8 * (8 - count)));
-  } else {
-    const std::uint32_t top = magnitude / 100000000;  // one or two digits
-    WriteDigits(top, digits, count - 8);
-    StoreEightBytes(digits + count - 8, EightDigits(magnitude % 100000000));
-  }
-  return length + static_cast<std::size_t>(count);
-}
-
 __extension__ typedef unsigned __int128 Uint128;  // GCC's and Clang's 128-bit integer
 
-// The decimal text of value as a length-prefixed text at out: exactly its length byte and
-// characters are written (2-12 bytes), nothing behind them, so that it can be built straight in a
-// caller's buffer. The bytes are put together in a 128-bit word, first byte lowest, and written
-// as two overlapping stores of the widest size that fits.
-inline void StoreIntegerText(std::int32_t value, unsigned char* out) noexcept {
+// The decimal text of a 32-bit integer ("-" and the digits of its magnitude, 1-11 characters) as
+// the bytes of a 128-bit word, the first character in the lowest byte.
+struct IntegerTextWord {
+  Uint128 bytes;
+  std::size_t length;
+};
+
+inline IntegerTextWord IntegerText(std::int32_t value) noexcept {
   const bool negative = value < 0;
   const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   const int count = CountDigits(magnitude);
   Uint128 digits;
   if (count <= 8) {
+    // The eight digits with their leading zeros shifted out.
     digits = EightDigits(magnitude) >> (8 * (8 - count));
   } else {
     const std::uint32_t top = magnitude / 100000000;  // one or two digits
@@ -116,23 +97,42 @@ inline void StoreIntegerText(std::int32_t value, unsigned char* out) noexcept {
                                                               static_cast<std::uint32_t>(kDigitPairs[2 * top + 1]) << 8;
     digits = topText | static_cast<Uint128>(EightDigits(magnitude % 100000000)) << (8 * (count - 8));
   }
-  const int sign = negative ? 1 : 0;
-  const std::size_t n = static_cast<std::size_t>(count + sign + 1);
-  const Uint128 text =
-      digits << (8 * (1 + sign)) | (negative ? std::uint32_t{'-'} << 8 : 0u) | static_cast<std::uint32_t>(n - 1);
-  const auto low = static_cast<std::uint64_t>(text);
+  if (!negative) return {digits, static_cast<std::size_t>(count)};
+  return {digits << 8 | '-', static_cast<std::size_t>(count) + 1};
+}
+
+// The n (1-16) lowest bytes of word at out, nothing behind them: two overlapping stores of the
+// widest size that fits.
+inline void StoreLowBytes(unsigned char* out, Uint128 word, std::size_t n) noexcept {
+  const auto low = static_cast<std::uint64_t>(word);
   if (n >= 8) {
     StoreEightBytes(out, low);
-    StoreEightBytes(out + n - 8, static_cast<std::uint64_t>(text >> (8 * (n - 8))));
+    StoreEightBytes(out + n - 8, static_cast<std::uint64_t>(word >> (8 * (n - 8))));
   } else if (n >= 4) {
     const auto head = static_cast<std::uint32_t>(low), tail = static_cast<std::uint32_t>(low >> (8 * (n - 4)));
     __builtin_memcpy(out, &head, 4);
     __builtin_memcpy(out + n - 4, &tail, 4);
-  } else {
+  } else if (n >= 2) {
     const auto head = static_cast<std::uint16_t>(low), tail = static_cast<std::uint16_t>(low >> (8 * (n - 2)));
     __builtin_memcpy(out, &head, 2);
     __builtin_memcpy(out + n - 2, &tail, 2);
+  } else if (n == 1) {
+    out[0] = static_cast<unsigned char>(low);
   }
+}
+
+// The decimal text of value at out; returns its length (1-11). Nothing behind the text is written.
+inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept {
+  const IntegerTextWord text = IntegerText(value);
+  StoreLowBytes(out, text.bytes, text.length);
+  return text.length;
+}
+
+// The decimal text of value as a length-prefixed text at out: exactly its length byte and
+// characters (2-12 bytes), so that it can be built straight in a caller's buffer.
+inline void StoreIntegerText(std::int32_t value, unsigned char* out) noexcept {
+  const IntegerTextWord text = IntegerText(value);
+  StoreLowBytes(out, text.bytes << 8 | text.length, text.length + 1);
 }
 
 }  // namespace mervant

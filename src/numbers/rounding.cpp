@@ -48,8 +48,9 @@ const Real48 PowersOfTen[11] = {
     ExactInteger(100000000),  ExactInteger(1000000000),  ExactInteger(10000000000)};
 
 // Decimals 0-10 scale by the exact powers of ten, as PowersOfTen holds them. Above 10 the rounding
-// goes on in the same way with the exact 10^decimals up to 18, the most decimals a text shows; more than 18 act as 18. So a field asked
-// for 12 decimals shows the value rounded at the twelfth, not digits cut to zero at the tenth.
+// goes on in the same way with the exact 10^decimals up to 18, the most decimals a text shows;
+// more than 18 act as 18. So a field asked for 12 decimals shows the value rounded at the
+// twelfth, not digits cut to zero at the tenth.
 Real48 RUNDEN(Real48 value, std::uint8_t decimals) {
   WorkingArithmetic arithmetic;
   const long double scale = kRoundingScales[decimals > kMaxDecimals ? kMaxDecimals : decimals];
