@@ -7,8 +7,6 @@ source "$(dirname "$0")/setup.sh"
 mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" "${MERVANT_PACKAGE_PACKAGES[@]}"
 tree="$(realpath -m "${1:-$MERVANT_ROOT/build-package}")"
 options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DMERVANT_TESTS=OFF -DMERVANT_BENCH=OFF)
-# A tree configured before (build/, say) takes the options too: mervant_build configures only once.
-if [ -f "$tree/CMakeCache.txt" ]; then mervant_quietly cmake -B "$tree" "${options[@]}"; fi
 mervant_build "$tree" "${options[@]}" --
 rm -rf "$tree/packages"
 log="$tree/cpack.log"

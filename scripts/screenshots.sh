@@ -5,8 +5,8 @@
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 source "$MERVANT_ROOT/scripts/xvfb.sh"
-# twm draws the title bars, with the X core fonts of xfonts-base.
-mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" "${MERVANT_WINDOW_TEST_PACKAGES[@]}" twm xfonts-base
+# twm draws the title bars, with the X core fonts of xfonts-base; ImageMagick takes the pictures.
+mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" "${MERVANT_WINDOW_TEST_PACKAGES[@]}" twm xfonts-base imagemagick
 mervant_build "$MERVANT_ROOT/build" -- mervant_cli failing_host
 mervant="$MERVANT_ROOT/build/cli/mervant"
 images="$MERVANT_ROOT/docs/images"
@@ -39,19 +39,19 @@ shoot() {
   "$@" >/dev/null 2>&1 &
   local shown=$! window="" tries=0
   while [ -z "$window" ] && [ $tries -lt 250 ]; do
-    window="$(xdotool search --name "$pattern" 2>/dev/null | head -n1 || true)"
+    window="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1 || true)"
     sleep 0.02
     tries=$((tries + 1))
   done
   [ -n "$window" ] || { echo "screenshots: no window for $name" >&2; return 1; }
-  [ -n "${SHOOT_TYPE:-}" ] && xdotool windowfocus --sync "$window" type "$SHOOT_TYPE"
+  [ -n "${SHOOT_TYPE:-}" ] && timeout 5 xdotool windowfocus --sync "$window" type "$SHOOT_TYPE"
   sleep 0.3  # painted, and framed by the window manager
   # The frame is the window manager's parent of the box: its geometry, taken from the screen.
   local parent frame
   parent="$(xwininfo -id "$window" -tree | awk '/Parent window id:/{print $4}')"
   frame="$(xwininfo -id "$parent" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w"x"h"+"x"+"y}')"
   import -window root -crop "$frame" +repage "$images/$name.png"
-  xdotool windowfocus --sync "$window" key Return
+  timeout 5 xdotool windowfocus --sync "$window" key Return
   wait "$shown" || true
   echo "$images/$name.png ($frame)"
 }

@@ -28,9 +28,9 @@ MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbench
 # the examples and the install tests run.
 MERVANT_PACKAGE_PACKAGES=(dpkg-dev file pkg-config python3)
 # What the tests of the real windows need: an X server of their own, a driver for its keys, the X
-# tools that read back a window, pictures of it, a bold sans font whose lines are 13 px high, and a
-# terminal of its own for the terminal forms.
-MERVANT_WINDOW_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 fonts-dejavu-core tmux)
+# tools that read back a window, a bold sans font whose lines are 13 px high, and a terminal of its
+# own for the terminal forms.
+MERVANT_WINDOW_TEST_PACKAGES=(xvfb xdotool x11-utils fonts-liberation2 fonts-dejavu-core tmux)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -44,7 +44,8 @@ mervant_quietly() {
   return "$status"
 }
 
-# mervant_build DIR [CMAKE OPTION...] -- [TARGET...]: configures DIR once, then builds it; quiet
+# mervant_build DIR [CMAKE OPTION...] -- [TARGET...]: configures DIR (again when options are
+# given, so that a tree configured before by another script takes them), then builds it; quiet
 # unless something fails.
 mervant_build() {
   local dir="$1"
@@ -54,6 +55,8 @@ mervant_build() {
   [ $# -gt 0 ] && shift
   if [ ! -f "$dir/build.ninja" ]; then
     mervant_quietly cmake -S "$MERVANT_ROOT" -B "$dir" -G Ninja "${options[@]}" || return 1
+  elif [ ${#options[@]} -gt 0 ]; then
+    mervant_quietly cmake -B "$dir" "${options[@]}" || return 1
   fi
   local targets=()
   local target

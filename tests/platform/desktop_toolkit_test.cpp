@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +20,9 @@
 
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
+#include "support/scripted_host.hpp"
 #include "support/temporary_directory.hpp"
+#include "support/thread_cpu.hpp"
 #include "support/x_display.hpp"
 
 namespace mervant {
@@ -52,12 +53,6 @@ std::vector<pid_t> children() {
   if (proc) ::closedir(proc);
   std::sort(found.begin(), found.end());
   return found;
-}
-
-double threadCpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 class DesktopToolkitTest : public ::testing::Test {
@@ -141,7 +136,8 @@ TEST_F(DesktopToolkitTest, AKilledHelperGivesTheClosedAnswerAndTheNextBoxANewOne
   // Killed between two boxes: the next box writes to a dead socket (no SIGPIPE) and goes to a
   // new helper.
   ::kill(second, SIGKILL);
-  std::this_thread::sleep_for(50ms);
+  siginfo_t ended{};  // dead, and left for the toolkit to reap
+  ::waitid(P_PID, static_cast<id_t>(second), &ended, WEXITED | WNOWAIT);
   user = answer("^Fehler", "Return");
   ERRORWINDOW("Datei fehlt", "");
   user.join();
@@ -241,48 +237,28 @@ TEST_F(DesktopToolkitTest, TheHelperInheritsOnlyItsSocket) {
 
 // The host's queue runs on the caller's thread while the box is open, its windows disabled; the
 // quit request met there is posted again once the box is closed; the wait sleeps between turns.
-struct RecordingHost {
-  static int pump(void* context, int32_t* exitCode) {
-    auto* self = static_cast<RecordingHost*>(context);
-    if (std::this_thread::get_id() != self->thread) self->otherThread = true;
-    if (++self->pumps == kQuitAt) {
-      *exitCode = 7;
-      return 2;
-    }
-    return 0;
-  }
-  static void postQuit(void* context, int32_t exitCode) { static_cast<RecordingHost*>(context)->calls += "Q" + std::to_string(exitCode); }
-  static void enable(void* context, int enabled) { static_cast<RecordingHost*>(context)->calls += enabled ? "E" : "D"; }
-  static constexpr int kQuitAt = 20;
-  std::thread::id thread = std::this_thread::get_id();
-  std::atomic<int> pumps{0};
-  bool otherThread = false;
-  std::string calls;
-};
-
 TEST_F(DesktopToolkitTest, TheHostsQueueIsServedWhileTheBoxIsOpen) {
-  RecordingHost recorder;
-  MvHost host{};
-  host.size = sizeof host;
-  host.context = &recorder;
-  host.pump = &RecordingHost::pump;
-  host.post_quit = &RecordingHost::postQuit;
-  host.enable_windows = &RecordingHost::enable;
-  mv_set_host(&host);
+  constexpr int kQuitAt = 20;
+  testing::ScriptedHost recorder;
+  recorder.answers.assign(kQuitAt - 1, 0);
+  recorder.answers.push_back(2);
+  recorder.quitCodes = {7};
+  recorder.install();
   ASSERT_TRUE(toolkit.available());
-  std::thread user = onWindow("^Best", [this](const std::string& window) {
-    std::this_thread::sleep_for(700ms);
+  std::thread user = onWindow("^Best", [this, &recorder](const std::string& window) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (recorder.pumps < kQuitAt && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
     x().press(window, "Return");
   });
-  const double cpuBefore = threadCpuSeconds();
+  const double cpuBefore = testing::ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(JANEIN("Weiter?", ""));
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = threadCpuSeconds() - cpuBefore;
+  const double cpu = testing::ThreadCpuSeconds() - cpuBefore;
   user.join();
   mv_set_host(nullptr);
-  EXPECT_EQ(recorder.pumps, RecordingHost::kQuitAt);  // after the quit request, no more turns
-  EXPECT_FALSE(recorder.otherThread);
+  EXPECT_EQ(recorder.pumps, kQuitAt);  // after the quit request, no more turns
+  EXPECT_EQ(recorder.pumpThread, std::this_thread::get_id());
   EXPECT_EQ(recorder.calls, "DQ7E");
   EXPECT_LT(cpu, 0.05 * wall) << cpu << " s of CPU in " << wall << " s";
 }
@@ -316,11 +292,12 @@ TEST_F(DesktopToolkitTest, AFailureInsideTheLibraryShowsItsBoxBeforeTheHostEnds)
 TEST_F(DesktopToolkitTest, NoWindowOutlivesItsHost) {
   std::atomic<pid_t> host{-1};
   std::thread run([&] {
-    RunProgram({MERVANT_TEST_CLI, "JANEIN", "Weiter?", ""}, {}, {}, [&](pid_t pid) { host = pid; });
+    RunProgram({MERVANT_TEST_CLI, "JANEIN", "Weiter?", ""}, {}, [&](pid_t pid) { host = pid; });
   });
-  ASSERT_FALSE(x().waitForWindow("^Best").empty());
-  ::kill(host, SIGKILL);
+  const bool shown = !x().waitForWindow("^Best").empty();
+  if (host > 0) ::kill(host, SIGKILL);
   run.join();
+  ASSERT_TRUE(shown);
   EXPECT_TRUE(x().waitForNoWindow("^Best", 3s));
 }
 
@@ -398,7 +375,7 @@ TEST_F(DesktopToolkitTest, TheChoosersTakeATypedNameAndRefuseWhatTheRulesRefuse)
   const auto gone = [this] { EXPECT_TRUE(x().waitForNoWindow("^(Kunden|Fehler)", 5s)); };
   const auto typeAndReturn = [this](const std::string& name) {
     return onWindow("^Kunden", [this, name](const std::string& window) {
-      x().run({"xdotool", "windowfocus", "--sync", window, "type", "--delay", "20", name});
+      x().type(window, name, 20);
       x().press(window, "Return");
     });
   };

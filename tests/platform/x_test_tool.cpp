@@ -8,20 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "support/x_close_request.hpp"
 
-int closeWindow(Display* display, Window window) {
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = window;
-  request.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  request.xclient.format = 32;
-  request.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  request.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &request);
-  XSync(display, False);
-  return 0;
-}
+namespace {
 
 int scrollLock(Display* display, bool on) {
   int index = 2;
@@ -44,7 +33,8 @@ int main(int argc, char** argv) {
   }
   int status = 2;
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
-    status = closeWindow(display, std::strtoul(argv[2], nullptr, 0));
+    mervant::testing::SendCloseRequest(display, std::strtoul(argv[2], nullptr, 0));
+    status = 0;
   } else if (argc == 3 && std::strcmp(argv[1], "scroll-lock") == 0) {
     status = scrollLock(display, std::strcmp(argv[2], "on") == 0);
   } else {

@@ -28,10 +28,10 @@ struct ProgramResult {
   std::string out, err;
 };
 
-// Runs `argv` to its end with `extraEnvironment` ("NAME=value", or "NAME" to remove it) on top of
-// ours and `input` on its standard input; `started` hears its process id.
+// Runs `argv` to its end with `extraEnvironment` ("NAME=value") on top of ours and nothing on its
+// standard input; `started` hears its process id.
 inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {},
-                                const std::string& input = {}, const std::function<void(pid_t)>& started = {}) {
+                                const std::function<void(pid_t)>& started = {}) {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -42,9 +42,7 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std:
     }
     if (!replaced) environment.push_back(entry);
   }
-  for (const std::string& extra : extraEnvironment) {
-    if (extra.find('=') != std::string::npos) environment.push_back(extra);
-  }
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
   std::vector<char*> args, env;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -69,9 +67,8 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std:
     result.status = 127;
     return result;
   }
-  if (started) started(pid);
-  if (!input.empty()) (void)!::write(in[1], input.data(), input.size());
   ::close(in[1]);
+  if (started) started(pid);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
@@ -187,6 +184,10 @@ class XTools {
   // ever: the press gives up after five seconds.
   void press(const std::string& window, const std::string& key) const {
     run({"timeout", "5", "xdotool", "windowfocus", "--sync", window, "key", key});
+  }
+  // Types `text` into the window, a key every `delayMs` milliseconds, under the same guard.
+  void type(const std::string& window, const std::string& text, int delayMs) const {
+    run({"timeout", "5", "xdotool", "windowfocus", "--sync", window, "type", "--delay", std::to_string(delayMs), text});
   }
 
   // A window's property as xprop prints it ("_NET_WM_NAME(UTF8_STRING) = \"Fehler\"").

@@ -1,6 +1,5 @@
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +25,10 @@
 #include "platform/tick.hpp"
 #include "runner.hpp"
 #include "support/host16.hpp"
+#include "support/scripted_host.hpp"
 #include "support/scripted_toolkit.hpp"
 #include "support/temporary_directory.hpp"
+#include "support/thread_cpu.hpp"
 
 namespace mervant {
 namespace {
@@ -66,45 +67,7 @@ class Background {
   pid_t pid_ = -1;
 };
 
-// The host's queue as a test scripts it: pump() answers from `answers` (1 served, 2 the quit
-// request with its code from `quitCodes`), then 0; every answer is counted and post_quit recorded.
-struct ScriptedHost {
-  std::deque<int> answers;
-  std::deque<std::int32_t> quitCodes;
-  std::function<void()> onPump;  // runs inside each pump, as the host's window procedures do
-  int pumps = 0;
-  std::thread::id pumpThread;
-  std::vector<std::int32_t> posted;
-  Clock::time_point postedAt;
-
-  static int pump(void* context, std::int32_t* exitCode) {
-    auto* self = static_cast<ScriptedHost*>(context);
-    ++self->pumps;
-    self->pumpThread = std::this_thread::get_id();
-    if (self->onPump) self->onPump();
-    if (self->answers.empty()) return 0;
-    const int answer = self->answers.front();
-    self->answers.pop_front();
-    if (answer == 2) {
-      *exitCode = self->quitCodes.front();
-      self->quitCodes.pop_front();
-    }
-    return answer;
-  }
-  static void postQuit(void* context, std::int32_t exitCode) {
-    auto* self = static_cast<ScriptedHost*>(context);
-    self->posted.push_back(exitCode);
-    self->postedAt = Clock::now();
-  }
-  void install() {
-    MvHost host{};
-    host.size = sizeof host;
-    host.context = this;
-    host.pump = &ScriptedHost::pump;
-    host.post_quit = &ScriptedHost::postQuit;
-    mv_set_host(&host);
-  }
-};
+using testing::ScriptedHost;
 
 // A temporary directory with the programs of the tests: copies of system programs (files of
 // their own, so that no other process on the machine runs them) and small scripts.
@@ -428,13 +391,6 @@ TEST_F(Launch, CallsFromInsideThePumpAndWindowsOfOtherThreadsGoAheadDuringAWait)
   ExpectNoChildLeft();
 }
 
-double ThreadCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 TEST_F(Launch, WaitsSleepWhileTheQueueIsEmpty) {
   ScriptedHost host;
   host.install();
@@ -453,9 +409,9 @@ TEST_F(Launch, WaitsSleepWhileTheQueueIsEmpty) {
   };
   for (const Case& c : cases) {
     const auto start = Clock::now();
-    const double cpuBefore = ThreadCpuSeconds();
+    const double cpuBefore = testing::ThreadCpuSeconds();
     c.wait();
-    const double cpu = ThreadCpuSeconds() - cpuBefore;
+    const double cpu = testing::ThreadCpuSeconds() - cpuBefore;
     const double wall = SecondsSince(start);
     EXPECT_GE(wall, 2.9) << c.name;
     EXPECT_LT(cpu, 0.01 * wall) << c.name << ": " << cpu * 1000 << " ms of CPU in " << wall << " s";

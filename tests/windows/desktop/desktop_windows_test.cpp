@@ -20,13 +20,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "support/x_close_request.hpp"
+
 namespace mervant {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs one of the X tools and waits for its end.
-void runTool(const std::vector<std::string>& words) { testing::RunProgram(words); }
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
@@ -120,17 +119,8 @@ class DesktopWindows : public ::testing::Test {
   }
 
   // Asks the window to close, as a window manager's close button does.
-  void closeRequest(Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x(), "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x(), "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x(), window, False, NoEventMask, &event);
-    XSync(x(), False);
-  }
+  void closeRequest(Window window) { testing::SendCloseRequest(x(), window); }
+  testing::XTools tools() { return testing::XTools(server->display()); }
 
   // Waits until `done` holds, up to two seconds.
   static bool eventually(const std::function<bool()>& done) {
@@ -219,8 +209,8 @@ TEST_F(DesktopWindows, WaitWindowsButtonEscapeAndCloseBox) {
   ASSERT_NE(wait, 0u);
   const std::string id = std::to_string(wait);
   // The button and Escape do nothing.
-  runTool({"xdotool", "mousemove", "--window", id, "200", "133", "click", "1"});
-  runTool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+  tools().run({"xdotool", "mousemove", "--window", id, "200", "133", "click", "1"});
+  tools().press(id, "Escape");
   std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(geometry(wait).viewable);
   // The close box hides it (FLTK gives its X window back meanwhile); later calls draw into it
@@ -285,19 +275,31 @@ TEST_F(DesktopWindows, PasswordAnsweredByTyping) {
   };
   for (const Case& c : cases) {
     auto answer = std::async(std::launch::async, [&] { return PASSWORD(ShortString(c.expected)); });
+    // A dialog that never shows or never answers is ended with its helper, so that the call
+    // returns (the closed answer) and the test goes on to its end.
+    const auto abandon = [&] {
+      ::kill(desktop.helperPid(), SIGKILL);
+      answer.wait();
+    };
     Window dialog = 0;
-    ASSERT_TRUE(eventually([&] { return (dialog = find("Passwort")) != 0 && geometry(dialog).viewable; })) << c.name;
+    if (!eventually([&] { return (dialog = find("Passwort")) != 0 && geometry(dialog).viewable; })) {
+      abandon();
+      FAIL() << c.name << ": no password dialog";
+    }
     const Geometry g = geometry(dialog);
     EXPECT_EQ(g.width, 310);
     EXPECT_EQ(g.height, 138);
     const std::string id = std::to_string(dialog);
-    runTool({"xdotool", "windowfocus", "--sync", id, "type", "--delay", "10", c.typed});
+    tools().type(id, c.typed, 10);
     if (std::strcmp(c.finish, "close") == 0) {
       closeRequest(dialog);
     } else {
-      runTool({"xdotool", "windowfocus", "--sync", id, "key", c.finish});
+      tools().press(id, c.finish);
     }
-    ASSERT_EQ(answer.wait_for(5s), std::future_status::ready) << c.name;
+    if (answer.wait_for(5s) != std::future_status::ready) {
+      abandon();
+      FAIL() << c.name << ": the dialog did not answer";
+    }
     EXPECT_EQ(answer.get(), c.result) << c.name;
     EXPECT_TRUE(eventually([&] { return find("Passwort") == 0; })) << c.name;
   }
