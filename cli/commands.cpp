@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "abi/export_table.hpp"
+#include "mervant/shortstring.hpp"
 
 namespace mervant::cli {
 namespace {
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upperAscii(char c) { return static_cast<char>(UpCaseChar(static_cast<unsigned char>(c))); }
 
 // FNV-1a over the name in upper case.
 std::uint32_t nameHash(std::string_view name) {

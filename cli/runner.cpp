@@ -324,6 +324,8 @@ int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& outS
     err.write("mervant: " + problem + " (mervant --help tells how)\n");
     return 2;
   }
+  // A batch keeps its own buffer of answers.
+  if (invocation.mode == Invocation::Mode::batch) return runBatch(in, outSink, err, invocation.options);
   OutputBuffer out(outSink);
   switch (invocation.mode) {
     case Invocation::Mode::help:
@@ -335,8 +337,7 @@ int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& outS
     case Invocation::Mode::version:
       out.append("mervant " MERVANT_VERSION_STRING "\n");
       return finish(out, err, 0);
-    case Invocation::Mode::batch:
-      return runBatch(in, outSink, err, invocation.options);
+    case Invocation::Mode::batch:  // returned above
     case Invocation::Mode::call:
       break;
   }
