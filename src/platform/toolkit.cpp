@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <cstdio>
 #include <string>
 
@@ -76,22 +77,21 @@ TerminalToolkit terminalToolkit;
 std::atomic<Toolkit*> installed{nullptr};
 std::atomic<ToolkitChoice> chosen{ToolkitChoice::Automatic};
 
-// Made when a window first asks for it; plain atomics and a mutex stay usable while the
-// library's other objects are destroyed.
+// Made when a window first asks for it and never destroyed: the exit step closes the windows
+// still open, which speak to it, after the static objects are gone (in a program that links the
+// library in, those go first), and then ends its helper (EndToolkits).
 std::atomic<DesktopToolkit*> desktopInstance{nullptr};
 std::mutex desktopCreation;
 
 DesktopToolkit& desktopToolkit() {
   if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) return *desktop;
   const std::lock_guard guard(desktopCreation);
-  if (desktopInstance.load(std::memory_order_relaxed) == nullptr) desktopInstance.store(new DesktopToolkit(), std::memory_order_release);
+  if (desktopInstance.load(std::memory_order_relaxed) == nullptr) {
+    alignas(DesktopToolkit) static unsigned char storage[sizeof(DesktopToolkit)];
+    desktopInstance.store(new (storage) DesktopToolkit(), std::memory_order_release);
+  }
   return *desktopInstance.load(std::memory_order_relaxed);
 }
-
-// Unloading the library (or the process's end) ends the helper and frees its toolkit.
-struct ReleaseDesktop {
-  ~ReleaseDesktop() { delete desktopInstance.exchange(nullptr); }
-} releaseDesktop;
 
 }  // namespace
 

@@ -347,6 +347,21 @@ TEST_F(DesktopToolkitTest, TheCommandLineShowsTheBoxAndPrintsItsAnswer) {
   }
 }
 
+// A program that ends with a wait or gauge window open closes it on its way out, while the
+// helper's toolkit is still there (the command line links the library in, so the program's static
+// objects go before the library's exit step).
+TEST_F(DesktopToolkitTest, TheCommandLineEndsWithItsWindowOpen) {
+  for (const char* routine : {"WAITWINDOW", "GAUGEWINDOW"}) {
+    const std::vector<std::string> argv = std::string(routine) == "WAITWINDOW"
+                                              ? std::vector<std::string>{MERVANT_TEST_CLI, "--toolkit=desktop", routine, "Bitte warten", ""}
+                                              : std::vector<std::string>{MERVANT_TEST_CLI, "--toolkit=desktop", routine, "Kopieren", "40"};
+    const testing::ProgramResult result = RunProgram(argv);
+    EXPECT_EQ(result.status, 0) << routine << ": " << result.err;
+    EXPECT_EQ(result.err, "") << routine;
+  }
+  EXPECT_TRUE(x().waitForNoWindow("^(Wait|GaugeWindow)$", 3s));
+}
+
 TEST_F(DesktopToolkitTest, TheCommandLineWithoutToolkitWritesTheBoxOnStandardError) {
   const testing::ProgramResult shown = RunProgram({MERVANT_TEST_CLI, "--toolkit=none", "JANEIN", "Weiter?", "Daten"});
   EXPECT_EQ(shown.status, 0);
