@@ -138,7 +138,11 @@ void serve(const Message& request) {
     case MessageType::AskPassword: {
       const std::uint32_t id = request.id;
       auto* dialog = new PasswordDialog(Fl::w(), Fl::h(), [id](bool ok, std::string_view entry) {
-        answer({MessageType::PasswordClosed, id, {ok ? 1 : 0}, {ToBytes(ok ? entry : std::string_view())}});
+        // The entry is made straight in the message's wiped memory: a short one built anywhere
+        // else (an initializer list's temporary) would sit in a string's own bytes on the stack.
+        Message closed{MessageType::PasswordClosed, id, {ok ? 1 : 0}, {}};
+        closed.texts.emplace_back(ok ? entry : std::string_view());
+        answer(closed);
       });
       dialog->open();
       return;
