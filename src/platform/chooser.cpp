@@ -27,15 +27,13 @@ std::string Displayable(std::string_view path) {
   return shown;
 }
 
-// The small letter of a capital one, for the letters Windows-1252 has.
-char32_t FoldCase(char32_t c) noexcept {
-  if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
-  switch (c) {
-    case 0x152: case 0x160: case 0x17D: return c + 1;  // Œ Š Ž
-    case 0x178: return 0xFF;                            // Ÿ
-    default: return c;
-  }
+bool IsCapital(char32_t c) noexcept {
+  return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x152 || c == 0x160 || c == 0x17D ||
+         c == 0x178;
 }
+
+// The small letter of a capital one.
+char32_t FoldCase(char32_t c) noexcept { return IsCapital(c) ? OtherCase(c) : c; }
 
 // A name's characters, case folded; a byte that is no UTF-8 stands for itself, apart from any
 // character.
@@ -53,6 +51,18 @@ std::u32string Folded(std::string_view text) {
 }
 
 }  // namespace
+
+char32_t OtherCase(char32_t c) noexcept {
+  if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+  switch (c) {
+    case 0x152: case 0x160: case 0x17D: return c + 1;  // Œ Š Ž
+    case 0x153: case 0x161: case 0x17E: return c - 1;  // œ š ž
+    case 0x178: return 0xFF;                            // Ÿ
+    case 0xFF: return 0x178;                            // ÿ
+    default: return c;
+  }
+}
 
 bool NameMatchesPattern(std::string_view name, std::string_view pattern) {
   if (pattern == "*.*") return true;

@@ -31,6 +31,10 @@ struct ChooserRequest {
 // "Öffnen" or "Speichern unter".
 std::string_view DefaultChooserCaption(ChooserKind kind) noexcept;
 
+// The other case of a letter the Windows character set has (a-z, the accented letters, Œ Š Ž Ÿ);
+// any other character as it is. Names match patterns without regard to these cases.
+char32_t OtherCase(char32_t c) noexcept;
+
 // Whether a file name matches a pattern as the original's hosts wrote them: '*' any run of
 // characters, '?' one character, letters without regard to case (Windows-1252's letters too),
 // and "*.*" every name, with or without a dot.

@@ -46,4 +46,16 @@ std::optional<char32_t> ReadUtf8(std::string_view text, std::size_t& i) noexcept
 std::string WindowsToUtf8(std::string_view bytes);
 std::optional<std::string> Utf8ToWindows(std::string_view text);
 
+// Each character of UTF-8 text as its Windows-1252 byte, in order, or nothing for a character the
+// set lacks and for a byte that is no UTF-8; stops when `each` returns false.
+template <class Each>
+void ForEachWindowsByte(std::string_view utf8, Each&& each) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    const auto codePoint = ReadUtf8(utf8, i);
+    if (i == at) ++i;
+    if (!each(codePoint ? WindowsByteOf(*codePoint) : std::nullopt)) return;
+  }
+}
+
 }  // namespace mervant::platform

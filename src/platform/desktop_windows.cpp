@@ -152,15 +152,12 @@ PasswordAnswer DesktopToolkit::askPassword(SecretText& entry) {
   if (asked == Asked::Answered && answer.type == MessageType::PasswordClosed && answer.number(0) == 1) {
     // UTF-8 into Windows-1252 a character at a time, into the entry and nowhere else.
     result = PasswordAnswer::Ok;
-    const std::string_view typed = answer.text(0);
-    for (std::size_t i = 0; i < typed.size() && entry.size() < SecretText::kCapacity;) {
-      const std::size_t at = i;
-      const auto codePoint = ReadUtf8(typed, i);
-      const auto byte = codePoint ? WindowsByteOf(*codePoint) : std::nullopt;
+    ForEachWindowsByte(answer.text(0), [&](std::optional<unsigned char> byte) {
+      if (entry.size() == SecretText::kCapacity) return false;
       if (!byte) result = PasswordAnswer::OkUnmatchable;
       entry.push(byte ? static_cast<char>(*byte) : '?');
-      if (i == at) ++i;
-    }
+      return true;
+    });
   }
   for (desktop::Bytes& text : answer.texts) WipeString(text);
   return result;

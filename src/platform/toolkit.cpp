@@ -131,13 +131,10 @@ void EndToolkits() {
 void ShowApplicationError(std::string_view utf8Text) {
   // The box takes the Windows character set; what it lacks shows as "?".
   std::string text;
-  for (std::size_t i = 0; i < utf8Text.size();) {
-    const std::size_t at = i;
-    const auto codePoint = ReadUtf8(utf8Text, i);
-    const auto byte = codePoint ? WindowsByteOf(*codePoint) : std::nullopt;
+  ForEachWindowsByte(utf8Text, [&text](std::optional<unsigned char> byte) {
     text += byte ? static_cast<char>(*byte) : '?';
-    if (i == at) ++i;
-  }
+    return true;
+  });
   ActiveToolkit().messageBox(BoxKind::ApplicationError, text);
 }
 

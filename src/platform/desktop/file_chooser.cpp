@@ -18,19 +18,6 @@
 namespace mervant::desktop {
 namespace {
 
-// Both cases of a character, for the letters Windows-1252 has beyond ASCII; the character alone
-// otherwise.
-std::vector<char32_t> CasesOf(char32_t c) {
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x152 || c == 0x160 || c == 0x17D) {
-    return {c, c >= 0xC0 && c <= 0xDE ? c + 0x20 : c + 1};
-  }
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || c == 0x153 || c == 0x161 || c == 0x17E) {
-    return {c, c >= 0xE0 && c <= 0xFE ? c - 0x20 : c - 1};
-  }
-  if (c == 0x178 || c == 0xFF) return {c, c == 0x178 ? char32_t{0xFF} : char32_t{0x178}};
-  return {c};
-}
-
 // More alternatives than this for one pattern: the letters and '?' after that stay as the host
 // wrote them (a letter in its case, '?' matching one byte).
 constexpr std::size_t kMostAlternatives = 256;
@@ -55,8 +42,10 @@ void AddAlternatives(std::string_view pattern, std::vector<std::string>& out) {
     std::vector<std::string> choices;
     if (*c == '?') {
       choices = kOneCharacter;
-    } else if (const std::vector<char32_t> cases = CasesOf(*c); cases.size() == 2) {
-      for (const char32_t each : cases) platform::AppendUtf8(choices.emplace_back(), each);
+    } else if (*c >= 0x80 && platform::OtherCase(*c) != *c) {
+      // Both cases of a letter beyond ASCII (FLTK matches ASCII letters in either case itself).
+      platform::AppendUtf8(choices.emplace_back(), *c);
+      platform::AppendUtf8(choices.emplace_back(), platform::OtherCase(*c));
     }
     if (!choices.empty() && variants.size() * choices.size() <= kMostAlternatives) {
       std::vector<std::string> multiplied;

@@ -12,6 +12,7 @@
 #include "platform/desktop/glyph_button.hpp"
 #include "platform/desktop/message_dialog.hpp"
 #include "platform/desktop/pictures.hpp"
+#include "platform/window.hpp"
 
 namespace mervant::desktop {
 namespace {
@@ -87,7 +88,7 @@ WaitWindow::~WaitWindow() {
 void WaitWindow::setBusy(bool) { cursor(FL_CURSOR_WAIT); }
 
 void WaitWindow::drawLines(const std::vector<PlacedText>& lines) {
-  constexpr int kWidth = 297, kHeight = 85;
+  constexpr int kWidth = platform::WaitWindow::kTextWidth, kHeight = platform::WaitWindow::kTextHeight;
   if (textArea_ == 0) textArea_ = fl_create_offscreen(kWidth, kHeight);
   fl_begin_offscreen(textArea_);
   fl_color(FL_WHITE);
@@ -107,7 +108,7 @@ void WaitWindow::drawLines(const std::vector<PlacedText>& lines) {
 void WaitWindow::draw() {
   ModelessWindow::draw();
   DrawHourglass(20, 36);
-  if (textArea_ != 0) fl_copy_offscreen(76, 16, 297, 85, textArea_, 0, 0);
+  if (textArea_ != 0) fl_copy_offscreen(76, 16, platform::WaitWindow::kTextWidth, platform::WaitWindow::kTextHeight, textArea_, 0, 0);
 }
 
 // The label: "&" underlines the next character ("&&" shows one), the text wraps at word
