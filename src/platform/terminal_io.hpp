@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <string_view>
+
+#include "platform/codepage.hpp"
 
 namespace mervant::platform {
 
@@ -26,6 +29,27 @@ inline int TerminalColumns(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) return size.ws_col;
   return 80;
+}
+
+// UTF-8 text as the terminal may be given it: control characters (C0, DEL and C1) and bytes that
+// are no UTF-8 show as "?", so that nothing a host's text or a file name holds moves the cursor
+// or starts an escape sequence; the control characters in `kept` (line feed, tab) stay for the
+// layout to deal with.
+inline std::string PrintableOnTerminal(std::string_view utf8, std::string_view kept = {}) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    const auto c = ReadUtf8(utf8, i);
+    if (i == at) ++i;
+    const bool control = !c || *c < 0x20 || (*c >= 0x7F && *c < 0xA0);
+    if (control && !(c && *c < 0x20 && kept.find(static_cast<char>(*c)) != std::string_view::npos)) {
+      out += '?';
+    } else {
+      out.append(utf8.substr(at, i - at));
+    }
+  }
+  return out;
 }
 
 }  // namespace mervant::platform

@@ -149,8 +149,8 @@ std::string frame(BoxKind kind, std::string_view utf8Text, int columns) {
   const BoxLook& look = LookOf(kind);
   const char* icon = look.icon == BoxIcon::Stop ? "(X)" : look.icon == BoxIcon::Information ? "(i)" : "(?)";
   const int textWidth = std::max(10, std::min(columns - 11, 72));
-  const std::vector<std::string> lines =
-      WrapText(utf8Text, textWidth, [](std::string_view s) { return static_cast<int>(Utf8Length(s)); });
+  const std::vector<std::string> lines = WrapText(PrintableOnTerminal(utf8Text, "\n\t"), textWidth,
+                                                 [](std::string_view s) { return static_cast<int>(Utf8Length(s)); });
   const char* term = std::getenv("TERM");
   const bool underline = term != nullptr && std::strcmp(term, "dumb") != 0;
 
@@ -274,7 +274,8 @@ std::vector<std::string> ListedNames(const ChooserRequest& request, std::size_t&
 //     archiv/  kunden.dat  lieferanten.dat
 //   Dateiname:
 std::string ChooserPrompt(const ChooserRequest& request, int columns) {
-  const auto lines = [](std::string_view text) { return std::string(text) + "\n"; };
+  // Names, directories and the host's texts may hold anything: each line is made printable.
+  const auto lines = [](std::string_view text) { return PrintableOnTerminal(text, "\n") + "\n"; };
   std::string out = "\n" + lines(request.caption.empty() ? DefaultChooserCaption(request.kind) : request.caption);
   if (!request.refusal.empty()) out += lines(request.refusal);
   out += lines("Verzeichnis: " + request.directory);

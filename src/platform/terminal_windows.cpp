@@ -32,16 +32,8 @@ bool underlineWorks() {
   return term != nullptr && std::strcmp(term, "dumb") != 0;
 }
 
-// Windows-1252 text for the terminal: control bytes, which would move the cursor or start a
-// sequence, show as "?".
-std::string shownOnTerminal(std::string_view text) {
-  std::string printable(text);
-  for (char& c : printable) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
-  }
-  return WindowsToUtf8(printable);
-}
+// Windows-1252 text for the terminal, control bytes shown as "?".
+std::string shownOnTerminal(std::string_view text) { return PrintableOnTerminal(WindowsToUtf8(text)); }
 
 struct CursorPlace {
   int row = 0, column = 0;

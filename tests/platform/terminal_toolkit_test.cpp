@@ -145,6 +145,33 @@ TEST(TerminalToolkit, TheFrameShowsCaptionIconTextAndButtons) {
   child.wait();
 }
 
+// Control characters in a box's text or in a file name reach the terminal as "?": they would
+// set its title, change its colours or move the cursor out of the frame.
+TEST(TerminalToolkit, ControlCharactersAreShownNotSent) {
+  const testing::TemporaryDirectory made("controls");
+  ASSERT_FALSE(made.path().empty());
+  const std::string directory = made.string();
+  std::ofstream(directory + "/rot\x1b[31m.dat") << "x";
+  TerminalChild child([directory] {
+    platform::TerminalToolkit terminal;
+    platform::ToolkitOverride use(terminal);
+    ERRORWINDOW("A\x1b]0;Titel\x07" "B\x7f", "");
+    char answer[256];
+    DOFILEOPEN(WindowHandle{0}, AnswerBuffer{answer}, directory.c_str(), FilterList{"Daten\0*.DAT\0"}, "Laden\x1b[2J");
+    return 0;
+  });
+  ASSERT_TRUE(child.waitFor("Enter: OK")) << child.screen();
+  EXPECT_NE(child.screen().find("| (X)  A?]0;Titel?B? |"), std::string::npos) << child.screen();
+  child.type("\r");
+  ASSERT_TRUE(child.waitFor("Dateiname: ")) << child.screen();
+  EXPECT_NE(child.screen().find("Laden?[2J\r\n"), std::string::npos) << child.screen();
+  EXPECT_NE(child.screen().find("  rot?[31m.dat\r\n"), std::string::npos) << child.screen();
+  EXPECT_EQ(child.screen().find("\x1b]"), std::string::npos);
+  EXPECT_EQ(child.screen().find("\x1b[31m"), std::string::npos);
+  child.type("\n");
+  EXPECT_EQ(child.wait(), 0);
+}
+
 TEST(TerminalToolkit, ASignalGivesTheTerminalBackBeforeItEndsTheProcess) {
   for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
     TerminalChild child(askOnTheTerminal);
