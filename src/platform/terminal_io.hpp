@@ -1,16 +1,48 @@
 // What the terminal box and the terminal windows both do with the controlling terminal.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.hpp"
 
 namespace mervant::platform {
+
+// The controlling terminal, opened anew for each use (the host may have none); -1 when there is
+// none.
+inline int OpenControllingTerminal(int access = O_RDWR) { return ::open("/dev/tty", access | O_NOCTTY | O_CLOEXEC); }
+
+// Whether the terminal shows an underline (every terminal but a dumb one).
+inline bool UnderlineWorks() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") != 0;
+}
+
+// Read after an Escape byte: true when it came alone (the Escape key); false when it started a
+// key's sequence (arrows, function keys, Alt+key), which is read to its final byte and dropped,
+// so that none of it counts as typed. The rest of a sequence comes at once.
+inline bool EscapeCameAlone(int fd) {
+  constexpr int kSequenceMilliseconds = 40;
+  const auto readSoon = [fd](unsigned char& byte) {
+    pollfd more{fd, POLLIN, 0};
+    return ::poll(&more, 1, kSequenceMilliseconds) > 0 && ::read(fd, &byte, 1) == 1;
+  };
+  unsigned char next = 0;
+  if (!readSoon(next)) return true;
+  if (next == '[' || next == 'O') {
+    while (readSoon(next) && (next < 0x40 || next > 0x7E)) {
+    }
+  }
+  return false;
+}
 
 // Writes all of text, going on after an interrupted or partial write; false when the terminal
 // takes no more.

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-constexpr int kEscapeSequenceMilliseconds = 40;  // the rest of an arrow key's sequence comes at once
 
 // What a signal handler needs to give the terminal back: set up before the handlers go in.
 struct RawTerminal {
@@ -108,12 +107,6 @@ void leaveRaw() {
   terminal.fd = -1;
 }
 
-std::string repeat(std::string_view piece, std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
 // "&Ja" as "[ Ja ]" with the J underlined where the terminal can.
 std::string buttonText(const char* label, bool underline) {
   std::string out = "[ ";
@@ -151,8 +144,7 @@ std::string frame(BoxKind kind, std::string_view utf8Text, int columns) {
   const int textWidth = std::max(10, std::min(columns - 11, 72));
   const std::vector<std::string> lines = WrapText(PrintableOnTerminal(utf8Text, "\n\t"), textWidth,
                                                  [](std::string_view s) { return static_cast<int>(Utf8Length(s)); });
-  const char* term = std::getenv("TERM");
-  const bool underline = term != nullptr && std::strcmp(term, "dumb") != 0;
+  const bool underline = UnderlineWorks();
 
   std::string buttons, buttonsShown;
   for (std::size_t i = 0; i < look.buttonCount; ++i) {
@@ -180,7 +172,7 @@ std::string frame(BoxKind kind, std::string_view utf8Text, int columns) {
     const std::size_t left = (inner - shownLength) / 2;
     return "|" + std::string(left, ' ') + content + std::string(inner - left - shownLength, ' ') + "|\r\n";
   };
-  std::string out = "\r\n+- " + std::string(look.caption) + " " + repeat("-", inner - Utf8Length(look.caption) - 3) + "+\r\n";
+  std::string out = "\r\n+- " + std::string(look.caption) + " " + std::string(inner - Utf8Length(look.caption) - 3, '-') + "+\r\n";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string content = std::string(i == 0 ? icon : "   ") + "  " + lines[i];
     out += row(content, Utf8Length(content));
@@ -188,7 +180,7 @@ std::string frame(BoxKind kind, std::string_view utf8Text, int columns) {
   out += row("", 0);
   out += centred(buttons, Utf8Length(buttonsShown));
   out += centred(keys, keys.size());
-  out += "+" + repeat("-", inner) + "+\r\n";
+  out += "+" + std::string(inner, '-') + "+\r\n";
   return out;
 }
 
@@ -204,12 +196,6 @@ std::optional<BoxAnswer> answerOf(const BoxLook& look, unsigned char key) {
   return std::nullopt;
 }
 
-// The next byte of a key's sequence, which comes right after its first.
-bool readSoon(int fd, unsigned char& byte) {
-  pollfd more{fd, POLLIN, 0};
-  return ::poll(&more, 1, kEscapeSequenceMilliseconds) > 0 && ::read(fd, &byte, 1) == 1;
-}
-
 // Reads keys until one answers the box; Cancel when the terminal goes away.
 BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
   HostServingWait wait(serveHost);
@@ -220,14 +206,8 @@ BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) return BoxAnswer::Cancel;
     if (key == 0x1b) {
-      // Escape alone, or the start of a key's sequence (arrows, function keys, Alt+key), which
-      // answers nothing and is skipped to its final byte.
-      unsigned char next = 0;
-      if (!readSoon(fd, next)) return look.escape;
-      if (next == '[' || next == 'O') {
-        while (readSoon(fd, next) && (next < 0x40 || next > 0x7E)) {
-        }
-      }
+      // A key's sequence answers nothing.
+      if (EscapeCameAlone(fd)) return look.escape;
       continue;
     }
     if (const auto answer = answerOf(look, key)) return *answer;
@@ -316,7 +296,7 @@ std::optional<std::string> ReadLine(int fd) {
 
 std::optional<std::string> TerminalToolkit::chooseFile(const ChooserRequest& request) {
   const std::lock_guard guard(lock_);
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenControllingTerminal();
   if (fd < 0) return NoToolkit().chooseFile(request);
   // A line as the terminal edits it, whatever mode the host left it in; lines typed before the
   // prompt showed do not answer it.
@@ -339,7 +319,7 @@ std::optional<std::string> TerminalToolkit::chooseFile(const ChooserRequest& req
 }
 
 bool TerminalToolkit::available() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenControllingTerminal();
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -365,7 +345,7 @@ struct RawModeScope {
 
 BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
   const std::lock_guard guard(lock_);
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenControllingTerminal();
   if (fd < 0) return NoToolkit().messageBox(kind, text);
   const BoxLook& look = LookOf(kind);
   BoxAnswer answer = BoxAnswer::Cancel;
@@ -386,7 +366,7 @@ std::unique_ptr<GaugeWindow> TerminalToolkit::createGaugeWindow() { return Creat
 
 PasswordAnswer TerminalToolkit::askPassword(SecretText& entry) {
   const std::lock_guard guard(lock_);
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenControllingTerminal();
   if (fd < 0) return NoToolkit().askPassword(entry);
   DetachTerminalArea();
   const RawModeScope terminal(fd);

@@ -22,15 +22,9 @@
 namespace mervant::platform {
 namespace {
 
-constexpr int kEscapeSequenceMilliseconds = 40;  // the rest of an arrow key's sequence comes at once
 constexpr int kCursorReportMilliseconds = 200;
 constexpr int kGaugeBarWidth = 40;
 constexpr int kGaugeBarMinimum = 10;
-
-bool underlineWorks() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::strcmp(term, "dumb") != 0;
-}
 
 // Windows-1252 text for the terminal, control bytes shown as "?".
 std::string shownOnTerminal(std::string_view text) { return PrintableOnTerminal(WindowsToUtf8(text)); }
@@ -97,7 +91,7 @@ class TerminalArea {
 
  private:
   void redraw() {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenControllingTerminal();
     if (fd < 0) return;
     std::vector<std::string> lines = wait_;
     if (gauge_) lines.push_back(*gauge_);
@@ -147,7 +141,7 @@ TerminalArea& area() {
 }
 
 int ControllingTerminalColumns() {
-  const int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenControllingTerminal(O_RDONLY);
   if (fd < 0) return 80;
   const int columns = TerminalColumns(fd);
   ::close(fd);
@@ -221,7 +215,7 @@ std::string GaugeLine(std::string_view label, std::int32_t value, int columns) {
   const int filled = barWidth * value / GaugeWindow::kMaximum;
 
   std::string out;
-  if (underlined < text.size() && underlineWorks()) {
+  if (underlined < text.size() && UnderlineWorks()) {
     out = shownOnTerminal(text.substr(0, underlined)) + "\x1b[4m" + shownOnTerminal(text.substr(underlined, 1)) +
           "\x1b[24m" + shownOnTerminal(text.substr(underlined + 1));
   } else {
@@ -240,6 +234,12 @@ PasswordTyping::Outcome PasswordTyping::feed(unsigned char byte) noexcept {
     if ((byte & 0xC0) == 0x80) {
       pending_[pendingLength_++] = byte;
       if (pendingLength_ == pendingNeeded_) addCharacter();
+      return Outcome::More;
+    }
+    if (byte == 0x7F || byte == 0x08) {
+      // Backspace takes back the character being typed, which shows no star yet.
+      WipeMemory(pending_, sizeof pending_);
+      pendingLength_ = pendingNeeded_ = 0;
       return Outcome::More;
     }
     addCharacter();  // a sequence cut short: one character that matches nothing
@@ -289,14 +289,10 @@ PasswordAnswer ReadTerminalPassword(int fd, SecretText& entry, const std::functi
       break;
     }
     if (byte == 0x1b) {
-      // Escape alone cancels; the start of a key's sequence (arrows, function keys) is skipped.
-      pollfd more{fd, POLLIN, 0};
-      if (::poll(&more, 1, kEscapeSequenceMilliseconds) <= 0) {
+      // Escape alone cancels; a key's sequence (arrows, function keys) is dropped.
+      if (EscapeCameAlone(fd)) {
         outcome = PasswordTyping::Outcome::Cancelled;
         break;
-      }
-      unsigned char rest[32];
-      while (::poll(&more, 1, kEscapeSequenceMilliseconds) > 0 && ::read(fd, rest, sizeof rest) > 0) {
       }
       continue;
     }

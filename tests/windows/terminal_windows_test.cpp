@@ -51,6 +51,7 @@ TEST(TerminalPassword, TypedUtf8BecomesWindows1252) {
       {"a character the set lacks", "a\xE2\x9C\x93\r", O::Confirmed, "a?", true, 2},
       {"taken back, it no longer counts", "a\xE2\x9C\x93\x7F\r", O::Confirmed, "a", false, 2},
       {"a sequence cut short", "a\xC3" "b\r", O::Confirmed, "a?b", true, 3},
+      {"backspace takes back a sequence not yet whole", "a\xC3\x7F\r", O::Confirmed, "a", false, 1},
       {"control bytes do nothing", "a\x01\x02\tb\r", O::Confirmed, "ab", false, 2},
       {"end of input", "abc\x04", O::Cancelled, "abc", false, 3},
   };
@@ -58,12 +59,15 @@ TEST(TerminalPassword, TypedUtf8BecomesWindows1252) {
     SecretText entry;
     PasswordTyping typing(entry);
     O outcome = O::More;
-    int stars = 0;
+    int stars = 0, erased = 0;
     for (const char key : c.keys) {
       outcome = typing.feed(static_cast<unsigned char>(key));
       stars += static_cast<int>(std::count(typing.echo().begin(), typing.echo().end(), '*'));
+      if (typing.echo() == "\b \b") ++erased;
       if (outcome != O::More) break;
     }
+    // The screen shows a star for each character of the entry.
+    EXPECT_EQ(stars - erased, static_cast<int>(entry.size())) << c.name;
     EXPECT_EQ(outcome, c.outcome) << c.name;
     EXPECT_EQ(entry.view(), c.entry) << c.name;
     EXPECT_EQ(typing.unmatchable(), c.unmatchable) << c.name;
