@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "abi/entry_forms.hpp"
 #include "abi/export_table.hpp"
 #include "mervant/shortstring.hpp"
 
@@ -76,8 +77,8 @@ class CommandIndex {
 
 const std::vector<Command>& commands() {
 #define MERVANT_COMMAND(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace)                 \
-  Command{mv_export_by_ordinal(ordinal), setsLastValError, CliCall<&mervant::NAME>::parameterTypes(), \
-          CliCall<&mervant::NAME>::kArgumentCount, &CliCall<&mervant::NAME>::call},
+  Command{mv_export_by_ordinal(ordinal), setsLastValError, CliCall<MERVANT_ROUTINE(NAME)>::parameterTypes(), \
+          CliCall<MERVANT_ROUTINE(NAME)>::kArgumentCount, &CliCall<MERVANT_ROUTINE(NAME)>::call},
   static const std::vector<Command> all = {MERVANT_EXPORTS(MERVANT_COMMAND)};
 #undef MERVANT_COMMAND
   return all;

@@ -2,6 +2,7 @@
 // table.
 #include <cstring>
 
+#include "abi/entry_forms.hpp"
 #include "abi/entry_points.hpp"
 #include "abi/export_table.hpp"
 #include "abi/frame16.hpp"
@@ -15,12 +16,12 @@ static_assert(sizeof(ShortString) == 256);
 
 // Each row's figures must be what the routine's signature gives.
 #define MERVANT_CHECK_ROW(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace)    \
-  static_assert(Signature<&mervant::NAME>::kArgumentBytes == (bytes),                      \
+  static_assert(Signature<MERVANT_ROUTINE(NAME)>::kArgumentBytes == (bytes),                      \
                 #NAME ": the argument bytes of the table differ from its parameters");     \
-  static_assert(Signature<&mervant::NAME>::kCArity == (arity),                             \
+  static_assert(Signature<MERVANT_ROUTINE(NAME)>::kCArity == (arity),                             \
                 #NAME ": the C parameter count of the table differs from its parameters"); \
-  static_assert(!(resultInPlace) || Signature<&mervant::NAME>::kCanBuildInPlace,           \
-                #NAME ": only a text result from copied arguments is built in place");
+  static_assert(!(resultInPlace) || Signature<MERVANT_ROUTINE(NAME)>::kCanBuildInPlace,           \
+                #NAME ": only a text result from arguments that cannot overlap it is built in place");
 MERVANT_EXPORTS(MERVANT_CHECK_ROW)
 #undef MERVANT_CHECK_ROW
 
@@ -28,40 +29,40 @@ MERVANT_EXPORTS(MERVANT_CHECK_ROW)
 
 // The C entry points: the exact prototypes of mervant.h, whose declarations the compiler holds
 // these definitions against.
-#define MERVANT_C_PARAM(NAME, i) mervant::abi::Signature<&mervant::NAME>::CParam<i>
+#define MERVANT_C_PARAM(NAME, i) mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::CParam<i>
 #define MERVANT_C_ENTRY_0(NAME, IN_PLACE) \
-  (void) { return mervant::abi::Signature<&mervant::NAME>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME)); }
+  (void) { return mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME)); }
 #define MERVANT_C_ENTRY_1(NAME, IN_PLACE)                                                                      \
   (MERVANT_C_PARAM(NAME, 0) a0) {                                                                              \
-    return mervant::abi::Signature<&mervant::NAME>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0); \
+    return mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0); \
   }
 #define MERVANT_C_ENTRY_2(NAME, IN_PLACE)                                                                          \
   (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1) {                                                     \
-    return mervant::abi::Signature<&mervant::NAME>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1); \
+    return mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1); \
   }
 #define MERVANT_C_ENTRY_3(NAME, IN_PLACE)                                                                              \
   (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2) {                            \
-    return mervant::abi::Signature<&mervant::NAME>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1, a2); \
+    return mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1, a2); \
   }
 #define MERVANT_C_ENTRY_4(NAME, IN_PLACE)                                                                                  \
   (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2,                                  \
    MERVANT_C_PARAM(NAME, 3) a3) {                                                                                          \
-    return mervant::abi::Signature<&mervant::NAME>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3); \
+    return mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3); \
   }
 #define MERVANT_C_ENTRY_5(NAME, IN_PLACE)                                                                                      \
   (MERVANT_C_PARAM(NAME, 0) a0, MERVANT_C_PARAM(NAME, 1) a1, MERVANT_C_PARAM(NAME, 2) a2,                                      \
    MERVANT_C_PARAM(NAME, 3) a3, MERVANT_C_PARAM(NAME, 4) a4) {                                                                 \
-    return mervant::abi::Signature<&mervant::NAME>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3, a4); \
+    return mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3, a4); \
   }
 #define MERVANT_DEFINE_C_ENTRY(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace) \
-  extern "C" mervant::abi::Signature<&mervant::NAME>::CResult NAME MERVANT_C_ENTRY_##arity(NAME, resultInPlace)
+  extern "C" mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::CResult NAME MERVANT_C_ENTRY_##arity(NAME, resultInPlace)
 MERVANT_EXPORTS(MERVANT_DEFINE_C_ENTRY)
 #undef MERVANT_DEFINE_C_ENTRY
 
 namespace {
 
 #define MERVANT_C_ROW(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace)               \
-  MvExport{ordinal, #NAME, bytes, mervant::abi::Signature<&mervant::NAME>::kStringResult ? 1 : 0, \
+  MvExport{ordinal, #NAME, bytes, mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::kStringResult ? 1 : 0, \
            reinterpret_cast<void (*)(void)>(&NAME)},
 const MvExport kExports[] = {MERVANT_EXPORTS(MERVANT_C_ROW)};
 #undef MERVANT_C_ROW
@@ -83,7 +84,7 @@ static_assert(inOrdinalOrder(), "the export table must list the routines in ordi
 
 using Frame16Call = int (*)(const unsigned char*, std::size_t, mervant::abi::Host16&, MvRegisters16&, const void*);
 #define MERVANT_FRAME16_ROW(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace) \
-  &mervant::abi::Frame16<&mervant::NAME>::call,
+  &mervant::abi::Frame16<MERVANT_ROUTINE(NAME)>::call,
 constexpr Frame16Call kFrame16Calls[] = {MERVANT_EXPORTS(MERVANT_FRAME16_ROW)};
 #undef MERVANT_FRAME16_ROW
 

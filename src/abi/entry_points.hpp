@@ -29,12 +29,19 @@ constexpr bool OwnCopy() {
   }
 }
 
+// Whether a parameter kind is read where the caller holds it, and can tell whether it overlaps a
+// result buffer.
+template <class K>
+constexpr bool ChecksOverlap() {
+  return requires(const unsigned char* result) { K::overlaps(result, result); };
+}
+
 template <class R, class... P, R (*Fn)(P...)>
 struct Signature<Fn> {
   static constexpr bool kStringResult = std::is_same_v<R, ShortString>;
   // A text result can be built straight in the caller's buffer only when every argument is the
-  // routine's own copy.
-  static constexpr bool kCanBuildInPlace = kStringResult && (OwnCopy<Kind<P>>() && ...);
+  // routine's own copy or is found not to overlap that buffer.
+  static constexpr bool kCanBuildInPlace = kStringResult && ((OwnCopy<Kind<P>>() || ChecksOverlap<Kind<P>>()) && ...);
   static constexpr std::uint16_t kArgumentBytes = (std::uint16_t{0} + ... + Kind<P>::kSlotBytes);
   using CParams = decltype(std::tuple_cat(std::declval<std::conditional_t<kStringResult, std::tuple<unsigned char*>, std::tuple<>>>(),
                                           std::declval<typename Kind<P>::CParams>()...));
@@ -58,6 +65,20 @@ struct Signature<Fn> {
     return ParamKind::fromC(std::get<cOffset<J>() + K>(c)...);
   }
 
+  template <std::size_t J, class Tuple>
+  [[gnu::always_inline]] static inline bool overlapsResult(const Tuple& c) noexcept {
+    using ParamKind = Kind<std::tuple_element_t<J, std::tuple<P...>>>;
+    if constexpr (ChecksOverlap<ParamKind>()) {
+      return ParamKind::overlaps(std::get<cOffset<J>()>(c), std::get<0>(c));
+    } else {
+      return false;
+    }
+  }
+  template <class Tuple, std::size_t... J>
+  [[gnu::always_inline]] static inline bool anyOverlapsResult(const Tuple& c, std::index_sequence<J...>) noexcept {
+    return (overlapsResult<J>(c) || ...);
+  }
+
   // Always inline: otherwise GCC may keep it as a function of its own, a second call on every entry.
   template <class Tuple, std::size_t... J>
   [[gnu::always_inline]] static inline R invoke(const Tuple& c, std::index_sequence<J...>) {
@@ -69,7 +90,8 @@ struct Signature<Fn> {
   // gives its empty result. kResultInPlace: see the export table.
   template <bool kResultInPlace, class... C>
   static CResult callC(const void* entry, C... c) noexcept {
-    static_assert(!kResultInPlace || kCanBuildInPlace, "only a text result from copied arguments is built in place");
+    static_assert(!kResultInPlace || kCanBuildInPlace,
+                  "only a text result from arguments that cannot overlap it is built in place");
     const std::tuple<C...> args(c...);
     ClearLastFailure();
     try {
@@ -79,7 +101,7 @@ struct Signature<Fn> {
           // The routine's result object is the caller's 256-byte buffer (guaranteed copy elision):
           // no copy out, and no wait for the routine's narrow stores to reach memory before the
           // copy can read them back.
-          if (result != nullptr) {
+          if (result != nullptr && !anyOverlapsResult(args, std::index_sequence_for<P...>{})) {
             ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));
             return;
           }

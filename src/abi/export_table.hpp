@@ -3,8 +3,9 @@
 //
 // X(ordinal, NAME, argument bytes, number of C parameters, sets LastValError, result built in place)
 // "Result built in place": the routine writes nothing but its text's length byte and characters
-// into its result and cannot fail, and every argument is its own copy; the C entry point then
-// builds the result straight in the caller's buffer instead of copying it out of one of our own.
+// into its result and cannot fail, and every argument is its own copy or a text read in place;
+// the C entry point then builds the result straight in the caller's buffer instead of copying it
+// out of one of our own, unless a text argument overlaps that buffer.
 // The argument bytes and the C parameter count are checked at compile time against what the
 // routine's signature gives.
 #pragma once
@@ -32,11 +33,11 @@
   X(20, STRING_ANSI2OEM, 6, 3, false, false)    \
   X(21, STRING_OEM2ANSI, 6, 3, false, false)    \
   X(22, BACKPOS, 6, 2, false, false)            \
-  X(23, UPSTR, 4, 2, false, false)              \
-  X(24, DOWNSTR, 4, 2, false, false)            \
+  X(23, UPSTR, 4, 2, false, true)               \
+  X(24, DOWNSTR, 4, 2, false, true)             \
   X(25, HEX, 4, 2, false, false)                \
-  X(26, UPGANS, 4, 2, false, false)             \
-  X(27, EXGANS, 4, 2, false, false)             \
+  X(26, UPGANS, 4, 2, false, true)              \
+  X(27, EXGANS, 4, 2, false, true)              \
   X(28, NOSPACE, 6, 3, false, false)            \
   X(29, PASSWORD, 4, 1, false, false)           \
   X(30, CPOS, 8, 2, false, false)               \

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "abi/command_text.hpp"
+#include "core/text_view.hpp"
 #include "mervant/dialogs.hpp"
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
@@ -224,6 +225,34 @@ struct Kind<const ShortString&> {
     void parse(std::string_view text, const std::string& what) { held = parseShortString(text, what); }
     const ShortString& value() noexcept { return held; }
     void show(AnswerLine&, const CommandOptions&) {}
+  };
+};
+
+// A text read where it lies, no further than its length byte and characters; a NULL pointer reads
+// as the empty text. The 16-bit frame and the command line hand the routine a copy of their own,
+// as for a text by value: a host's map need not stay valid once it has mapped the next pointer.
+template <>
+struct Kind<TextView> {
+  using CParams = std::tuple<const unsigned char*>;
+  static constexpr std::uint16_t kSlotBytes = 4;
+  static constexpr const char* kTypeName = "text";
+  static TextView fromC(const unsigned char* s) noexcept {
+    static constexpr unsigned char kEmpty[1] = {0};
+    return TextView(s != nullptr ? s : kEmpty);
+  }
+  // Whether a result built in the 256 bytes at `result` could write over the text before the
+  // routine has read it.
+  static bool overlaps(const unsigned char* s, const unsigned char* result) noexcept {
+    if (s == nullptr) return false;
+    const auto text = reinterpret_cast<std::uintptr_t>(s), out = reinterpret_cast<std::uintptr_t>(result);
+    return text < out + 256 && out < text + s[0] + 1;
+  }
+
+  struct Slot16 : Kind<const ShortString&>::Slot16 {
+    TextView value() noexcept { return held; }
+  };
+  struct Typed : Kind<const ShortString&>::Typed {
+    TextView value() noexcept { return held; }
   };
 };
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/word_bytes.hpp"
+
 namespace mervant {
 
 // "00" "01" ... "99".
@@ -69,13 +71,6 @@ inline std::uint64_t EightDigits(std::uint32_t v) noexcept {
   return x | 0x3030303030303030ull;
 }
 
-inline void StoreEightBytes(unsigned char* out, std::uint64_t bytes) noexcept {
-  static_assert(std::endian::native == std::endian::little, "the digits are laid out first byte lowest");
-  __builtin_memcpy(out, &bytes, 8);
-}
-
-__extension__ typedef unsigned __int128 Uint128;  // GCC's and Clang's 128-bit integer
-
 // The decimal text of a 32-bit integer ("-" and the digits of its magnitude, 1-11 characters) as
 // the bytes of a 128-bit word, the first character in the lowest byte.
 struct IntegerTextWord {
@@ -99,26 +94,6 @@ inline IntegerTextWord IntegerText(std::int32_t value) noexcept {
   }
   if (!negative) return {digits, static_cast<std::size_t>(count)};
   return {digits << 8 | '-', static_cast<std::size_t>(count) + 1};
-}
-
-// The n (1-16) lowest bytes of word at out, nothing behind them: two overlapping stores of the
-// widest size that fits.
-inline void StoreLowBytes(unsigned char* out, Uint128 word, std::size_t n) noexcept {
-  const auto low = static_cast<std::uint64_t>(word);
-  if (n >= 8) {
-    StoreEightBytes(out, low);
-    StoreEightBytes(out + n - 8, static_cast<std::uint64_t>(word >> (8 * (n - 8))));
-  } else if (n >= 4) {
-    const auto head = static_cast<std::uint32_t>(low), tail = static_cast<std::uint32_t>(low >> (8 * (n - 4)));
-    __builtin_memcpy(out, &head, 4);
-    __builtin_memcpy(out + n - 4, &tail, 4);
-  } else if (n >= 2) {
-    const auto head = static_cast<std::uint16_t>(low), tail = static_cast<std::uint16_t>(low >> (8 * (n - 2)));
-    __builtin_memcpy(out, &head, 2);
-    __builtin_memcpy(out + n - 2, &tail, 2);
-  } else if (n == 1) {
-    out[0] = static_cast<unsigned char>(low);
-  }
 }
 
 // The decimal text of value at out; returns its length (1-11). Nothing behind the text is written.

@@ -47,11 +47,13 @@ ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width) {
   return result;
 }
 
-std::int32_t STRINT(const ShortString& text) {
+std::int32_t in_place::STRINT(TextView text) {
   const IntegerReading reading = ReadIntegerText(text.chars(), text.length(), 0, true);
   SetLastValError(reading.position);
   // When rejected, the number in front of the rejected character.
   return reading.value;
 }
+
+std::int32_t STRINT(const ShortString& text) { return in_place::STRINT(text); }
 
 }  // namespace mervant

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/text_view.hpp"
 #include "mervant/shortstring.hpp"
 
 namespace mervant {
@@ -10,5 +11,10 @@ namespace mervant {
 // value in decimal, right-aligned with blanks in a field of width characters; a longer text keeps
 // its last width characters.
 ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width);
+
+namespace in_place {
+// STRINT on the text where it lies.
+std::int32_t STRINT(TextView text);
+}  // namespace in_place
 
 }  // namespace mervant

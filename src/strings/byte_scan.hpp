@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/word_bytes.hpp"
 #include "mervant/shortstring.hpp"
 
 namespace mervant::scan {
@@ -34,6 +35,23 @@ inline Block inRange(Block b, unsigned char lo, unsigned char hi) noexcept {
                         _mm_setzero_si128());
 }
 // `yes` in the lanes of the mask, b in the others.
+// The first `count` (0-16) bytes at p as a block, zeros in the lanes above, reading nothing
+// beyond p[count - 1]; and the first `count` lanes of b stored at p, nothing beyond them. Both go
+// through registers only, so that they do not wait on stores still on their way to memory.
+inline Block loadFirst(const unsigned char* p, std::size_t count) noexcept {
+  if (count >= kBlock) return load(p);
+  const Uint128 word = LoadLowBytes(p, count);
+  return _mm_set_epi64x(static_cast<long long>(word >> 64), static_cast<long long>(static_cast<std::uint64_t>(word)));
+}
+inline void storeFirst(unsigned char* p, Block b, std::size_t count) noexcept {
+  if (count >= kBlock) {
+    store(p, b);
+    return;
+  }
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(b));
+  const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(b, b)));
+  StoreLowBytes(p, static_cast<Uint128>(high) << 64 | low, count);
+}
 inline Block select(Block mask, Block yes, Block b) noexcept {
   return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, b));
 }
@@ -253,13 +271,7 @@ inline Packed removeLanes(Block b, unsigned removedBits) noexcept {
 // sixteen when there is room for it (the lanes behind `count` are written over later), else as
 // many of the `count` as there is room for.
 inline void put(unsigned char* dst, std::size_t room, Block b, std::size_t count) noexcept {
-  if (room >= kBlock) {
-    store(dst, b);
-    return;
-  }
-  alignas(16) unsigned char lanesOfB[kBlock];
-  store(lanesOfB, b);
-  detail::copyTextBytes(dst, lanesOfB, count < room ? count : room);
+  storeFirst(dst, b, room >= kBlock ? kBlock : count < room ? count : room);
 }
 
 // Writes a packed block in the same way: its halves as two stores of eight.
@@ -269,10 +281,8 @@ inline void put(unsigned char* dst, std::size_t room, const Packed& p) noexcept 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + p.low), _mm_unpackhi_epi64(p.b, p.b));
     return;
   }
-  alignas(16) unsigned char lanesOfB[kBlock];
-  store(lanesOfB, p.b);
-  detail::copyTextBytes(dst, lanesOfB, p.low < room ? p.low : room);
-  if (room > p.low) detail::copyTextBytes(dst + p.low, lanesOfB + 8, p.high < room - p.low ? p.high : room - p.low);
+  storeFirst(dst, p.b, p.low < room ? p.low : room);
+  if (room > p.low) storeFirst(dst + p.low, _mm_unpackhi_epi64(p.b, p.b), p.high < room - p.low ? p.high : room - p.low);
 }
 
 // A text read in blocks: whole blocks from chars, the last one as scan::window reads it.

@@ -1,9 +1,10 @@
-// Case conversion and quote-aware conversion, sixteen characters at a time. A ShortString may be
-// read and written in blocks up to its last byte, so the blocks here are those of the whole
-// 256-byte string, length byte first (block j holds the characters 16j - 1 to 16j + 14): every
-// text is covered without a block reaching outside, and the length is set at the end.
+// Case conversion and quote-aware conversion, sixteen characters at a time. The blocks are those
+// of the text's bytes, length byte first (block j holds the characters 16j - 1 to 16j + 14), read
+// where the text lies and no further than its last character: the last block, when shorter, is
+// read and written lane by lane through registers. The length is set at the end.
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
+#include "strings/in_place.hpp"
 
 namespace mervant {
 namespace {
@@ -15,8 +16,17 @@ constexpr unsigned char kSharpS = 223;
 constexpr std::size_t kBytes = ShortString::kMaxLength + 1;
 const Block kLengthByte = _mm_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
-// The blocks of a ShortString of n characters.
-std::size_t BlocksOf(std::size_t n) noexcept { return n / kBlock + 1; }
+// Hands step(j, block j, its bytes) the blocks of a text, the whole ones read as they are (their
+// byte count a constant there, so that a store of them is one instruction), the last, shorter one
+// lane by lane with zeros behind it. A step that returns false ends the walk.
+template <class Step>
+[[gnu::always_inline]] inline void ForEachBlock(TextView text, Step step, std::size_t from = 0) noexcept {
+  const std::size_t bytes = text.length() + 1u, whole = bytes / kBlock, rest = bytes % kBlock;
+  for (std::size_t j = from; j < whole; ++j) {
+    if (!step(j, scan::load(text.data() + kBlock * j), kBlock)) return;
+  }
+  if (rest != 0) step(whole, scan::loadFirst(text.data() + kBlock * whole, rest), rest);
+}
 
 // The lanes of block j that hold characters of a text of n characters (not the length byte).
 unsigned CharacterLanes(std::size_t j, std::size_t n) noexcept {
@@ -24,6 +34,24 @@ unsigned CharacterLanes(std::size_t j, std::size_t n) noexcept {
   const std::size_t end = n + 1 - kBlock * j;  // bytes of the text from the block's start on
   if (end < kBlock) lanes &= (1u << end) - 1;
   return lanes;
+}
+
+// The bytes of UPSTR's result from `at` on that are certain to be part of it: at least `following`
+// more follow, and none beyond the 255th character.
+std::size_t Room(std::size_t at, std::size_t following) noexcept {
+  return following < kBytes - at ? following : kBytes - at;
+}
+
+// Each block mapped on its own, into a result of the same length.
+template <class Map>
+ShortString MapBlocks(TextView text, Map map) noexcept {
+  ShortString result;
+  ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
+    scan::storeFirst(result.data() + kBlock * j, map(b), count);
+    return true;
+  });
+  result.setLength(text.length());
+  return result;
 }
 
 Block Quotes(Block b) noexcept { return _mm_or_si128(scan::equal(b, '\''), scan::equal(b, '"')); }
@@ -43,13 +71,10 @@ enum class Quoted { UpperOutside, ZeroInside };
 // The scan UPGANS and EXGANS share: every quotation mark switches between outside and inside,
 // whichever mark opened the quotation; the marks themselves stay. Whether a lane is inside is the
 // parity of the marks before it.
-ShortString ConvertAroundQuotes(const ShortString& text, Quoted mode) noexcept {
-  const std::size_t n = text.length();
-  const std::size_t blocks = BlocksOf(n);
+ShortString ConvertAroundQuotes(TextView text, Quoted mode) noexcept {
   ShortString result;
   bool inside = false;  // after the block before
-  for (std::size_t j = 0; j < blocks; ++j) {
-    const Block b = scan::load(text.data() + kBlock * j);
+  ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
     Block marks = Quotes(b);
     if (j == 0) marks = _mm_andnot_si128(kLengthByte, marks);
     const unsigned markBits = scan::lanes(marks);
@@ -67,9 +92,10 @@ ShortString ConvertAroundQuotes(const ShortString& text, Quoted mode) noexcept {
                                                : _mm_andnot_si128(_mm_andnot_si128(marks, insideHere), b);
       inside = inside != (__builtin_parity(markBits) != 0);
     }
-    scan::store(result.data() + kBlock * j, converted);
-  }
-  result.setLength(n);
+    scan::storeFirst(result.data() + kBlock * j, converted, count);
+    return true;
+  });
+  result.setLength(text.length());
   return result;
 }
 
@@ -77,29 +103,42 @@ ShortString ConvertAroundQuotes(const ShortString& text, Quoted mode) noexcept {
 
 // ß becomes SS; the text is cut at 255 characters, so each ß in a full text pushes its last
 // character out. A block with ß in it is doubled lane by lane, and the second copy of each
-// character but ß taken out again.
-ShortString UPSTR(const ShortString& text) {
+// character but ß taken out again. A block's result may be written as far as the result is
+// certain to reach (Room): the rest of the text and the ß of the block follow, up to the 255th
+// character; nothing is written behind the result's last character.
+ShortString in_place::UPSTR(TextView text) {
   const std::size_t n = text.length();
-  const std::size_t blocks = BlocksOf(n);
   ShortString result;
   unsigned char* out = result.data();
   const Block secondCopies = _mm_set1_epi16(static_cast<short>(0xFF00));  // the odd lanes
+  // Whole blocks without ß map one to one, as DOWNSTR's do; from the first ß on, the result runs
+  // ahead of the text.
+  const std::size_t whole = (n + 1) / kBlock;
+  std::size_t from = 0;
+  for (; from < whole; ++from) {
+    const Block b = scan::load(text.data() + kBlock * from);
+    Block sharp = scan::equal(b, kSharpS);
+    if (from == 0) sharp = _mm_andnot_si128(kLengthByte, sharp);
+    if (scan::lanes(sharp) != 0) break;
+    scan::store(out + kBlock * from, scan::Upper<true>::block(b));
+  }
   std::size_t added = 0;  // ß so far, each one character more
-  for (std::size_t j = 0; j < blocks; ++j) {
+  ForEachBlock(text, [&](std::size_t j, Block b, std::size_t) {
     const std::size_t at = kBlock * j + added;  // where the block's first byte goes
-    if (at >= kBytes) break;  // full: the rest is cut
-    const Block b = scan::load(text.data() + kBlock * j);
+    if (at >= kBytes) return false;  // full: the rest is cut
+    const std::size_t rest = n + 1 - kBlock * j;  // bytes of the text from the block on
     unsigned sharpBits = scan::lanes(scan::equal(b, kSharpS));
     if (sharpBits != 0) sharpBits &= CharacterLanes(j, n);
     if (sharpBits == 0) {
-      scan::put(out + at, kBytes - at, scan::Upper<true>::block(b), kBlock);
-      continue;
+      scan::put(out + at, Room(at, rest), scan::Upper<true>::block(b), kBlock);
+      return true;
     }
     if (sharpBits == scan::kAllLanes) {
-      scan::put(out + at, kBytes - at, scan::splat('S'), kBlock);
-      if (at + kBlock < kBytes) scan::put(out + at + kBlock, kBytes - at - kBlock, scan::splat('S'), kBlock);
+      const std::size_t room = Room(at, rest + kBlock);
+      scan::put(out + at, room, scan::splat('S'), kBlock);
+      if (room > kBlock) scan::put(out + at + kBlock, room - kBlock, scan::splat('S'), kBlock);
       added += kBlock;
-      continue;
+      return true;
     }
     const Block sharp = scan::laneMask(sharpBits);
     const Block withS = scan::select(sharp, scan::splat('S'), scan::Upper<true>::block(b));
@@ -108,48 +147,52 @@ ShortString UPSTR(const ShortString& text) {
     const scan::Packed second = scan::removeLanes(_mm_unpackhi_epi8(withS, withS),
                                                   scan::lanes(_mm_andnot_si128(_mm_unpackhi_epi8(sharp, sharp), secondCopies)));
     const std::size_t firstCount = first.low + first.high;
-    scan::put(out + at, kBytes - at, first);
-    if (at + firstCount < kBytes) scan::put(out + at + firstCount, kBytes - at - firstCount, second);
-    added += firstCount + second.low + second.high - kBlock;
-  }
+    const std::size_t sharpHere = firstCount + second.low + second.high - kBlock;
+    const std::size_t room = Room(at, rest + sharpHere);
+    scan::put(out + at, room, first);
+    if (room > firstCount) scan::put(out + at + firstCount, room - firstCount, second);
+    added += sharpHere;
+    return true;
+  }, from);
   result.setLength(n + added < ShortString::kMaxLength ? n + added : ShortString::kMaxLength);
   return result;
 }
 
-ShortString DOWNSTR(const ShortString& text) {
-  ShortString result;
-  const std::size_t blocks = BlocksOf(text.length());
-  for (std::size_t j = 0; j < blocks; ++j) {
-    scan::store(result.data() + kBlock * j, scan::Lower<true>::block(scan::load(text.data() + kBlock * j)));
-  }
-  result.setLength(text.length());
-  return result;
+ShortString in_place::DOWNSTR(TextView text) {
+  return MapBlocks(text, [](Block b) { return scan::Lower<true>::block(b); });
 }
 
 // Name form: A-Z lowered (a zero byte ends the text), then a-z raised at the start and after every
 // blank or hyphen. Lowering never makes or unmakes a blank or a hyphen, so whether a character
 // starts a word can be read from the text as it came in.
-ShortString LOWSERCASE(const ShortString& text) {
+ShortString in_place::LOWSERCASE(TextView text) {
   std::size_t n = text.length();
   ShortString result;
-  for (std::size_t j = 0; j < BlocksOf(n); ++j) {
-    const Block b = scan::load(text.data() + kBlock * j);
+  ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
     // The character before each lane's; the first character starts a word anyway.
-    const Block before = j == 0 ? _mm_slli_si128(b, 1) : scan::load(text.data() + kBlock * j - 1);
+    const Block before = j == 0 ? _mm_slli_si128(b, 1) : scan::loadFirst(text.data() + kBlock * j - 1, count + 1);
     Block wordStart = _mm_or_si128(scan::equal(before, ' '), scan::equal(before, '-'));
     if (j == 0) wordStart = _mm_or_si128(wordStart, _mm_slli_si128(kLengthByte, 1));
     const Block lowered = scan::Lower<false>::block(b);
     const Block raised = _mm_and_si128(_mm_and_si128(wordStart, scan::inRange(lowered, 'a', 'z')), scan::splat(32));
-    scan::store(result.data() + kBlock * j, _mm_sub_epi8(lowered, raised));
+    scan::storeFirst(result.data() + kBlock * j, _mm_sub_epi8(lowered, raised), count);
     const unsigned zeros = scan::lanes(scan::equal(b, 0)) & CharacterLanes(j, n);
-    if (zeros != 0) n = kBlock * j + scan::lowestLane(zeros) - 1;  // the text ends before it
-  }
+    if (zeros == 0) return true;
+    n = kBlock * j + scan::lowestLane(zeros) - 1;  // the text ends before it
+    return false;
+  });
   result.setLength(n);
   return result;
 }
 
-ShortString UPGANS(const ShortString& text) { return ConvertAroundQuotes(text, Quoted::UpperOutside); }
+ShortString in_place::UPGANS(TextView text) { return ConvertAroundQuotes(text, Quoted::UpperOutside); }
 
-ShortString EXGANS(const ShortString& text) { return ConvertAroundQuotes(text, Quoted::ZeroInside); }
+ShortString in_place::EXGANS(TextView text) { return ConvertAroundQuotes(text, Quoted::ZeroInside); }
+
+ShortString UPSTR(const ShortString& text) { return in_place::UPSTR(text); }
+ShortString DOWNSTR(const ShortString& text) { return in_place::DOWNSTR(text); }
+ShortString LOWSERCASE(const ShortString& text) { return in_place::LOWSERCASE(text); }
+ShortString UPGANS(const ShortString& text) { return in_place::UPGANS(text); }
+ShortString EXGANS(const ShortString& text) { return in_place::EXGANS(text); }
 
 }  // namespace mervant

@@ -3,6 +3,7 @@
 // packed together block by block.
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
+#include "strings/in_place.hpp"
 #include "strings/trim.hpp"
 
 namespace mervant {
@@ -121,7 +122,7 @@ ShortString RSTRIP(StringVar s) {
   return result;
 }
 
-ShortString SPDEL(const ShortString& s) {
+ShortString in_place::SPDEL(TextView s) {
   const std::size_t front = scan::leadingRun<Blanks>(s.chars(), s.length());
   ShortString result;
   result.setLength(s.length() - front);
@@ -132,14 +133,25 @@ ShortString SPDEL(const ShortString& s) {
 void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<Blanks>(s.chars(), s.length())); }
 
 // The ends are trimmed before the tabs go, so a blank between a tab and an end survives.
-ShortString DELSPACE(const ShortString& s) {
-  const std::size_t front = scan::leadingRun<Blanks>(s.chars(), s.length());
-  const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars(), s.length(), front);
+// The tabs are taken out of blocks read where the text lies; a text shorter than a block, of
+// which no block can be read there, from a copy.
+ShortString in_place::DELSPACE(TextView s) {
+  const std::size_t n = s.length();
+  const std::size_t front = scan::leadingRun<Blanks>(s.chars(), n);
+  const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars(), n, front);
+  ShortString copy;
+  scan::Source source{s.chars(), n};
+  if (n + 1 < kBlock) {
+    copy = ShortString::fromBytes(s.data());
+    source = {copy.chars(), kShortStringReadable};
+  }
   ShortString result;
-  result.setLength(scan::keepWithout<scan::Tabs>(scan::Source{s.chars(), kShortStringReadable}, front, end,
-                                                 scan::Appender{result.chars()}).kept);
+  result.setLength(scan::keepWithout<scan::Tabs>(source, front, end, scan::Appender{result.chars()}).kept);
   return result;
 }
+
+ShortString SPDEL(const ShortString& s) { return in_place::SPDEL(s); }
+ShortString DELSPACE(const ShortString& s) { return in_place::DELSPACE(s); }
 
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
 // the front never looks at the last character, and the scan from the back stops where it ended.

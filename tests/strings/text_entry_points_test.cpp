@@ -1,8 +1,9 @@
 // The exported C entry points of the trimming, case and field routines against the same routines
 // one character at a time, as they were before they worked in blocks, on about a million random
 // texts, capacities and widths each: the result buffer, the caller's string and every byte around
-// them must come out the same. The texts are built from runs (of blanks, marks, ß, letters, any
-// byte) so that whole blocks of one kind meet every kind of block edge.
+// them must come out the same, also where the result buffer overlaps the argument. The texts are
+// built from runs (of blanks, marks, ß, letters, any byte) so that whole blocks of one kind meet
+// every kind of block edge.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -222,6 +223,25 @@ void CompareByValue(const char* name, const std::string& text, Random& random, N
     ASSERT_EQ(0, std::memcmp(fresh, expected, sizeof fresh))
         << name << " of " << Show(text) << " width " << width << "\n new " << Show({reinterpret_cast<char*>(fresh), 256u})
         << "\n old " << Show({reinterpret_cast<char*>(expected), 256u});
+  }
+  {
+    // The result buffer over the argument, or the argument inside the result buffer: the result
+    // must be the text's, whatever of the argument it writes over.
+    const std::uint16_t width = static_cast<std::uint16_t>(random.below(300));
+    const std::ptrdiff_t shift = random.below(3) == 0 ? 0 : static_cast<std::ptrdiff_t>(random.below(text.size() + 256)) - static_cast<std::ptrdiff_t>(text.size());
+    unsigned char fresh[768], expected[768];
+    FillWithNoise(fresh, sizeof fresh, random);
+    unsigned char* const result = fresh + 256;
+    unsigned char* const argument = result + shift;
+    argument[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(argument + 1, text.data(), text.size());
+    std::memcpy(expected, fresh, sizeof fresh);
+    callNew(result, argument, width);
+    StoreOld(expected + 256, callOld(text, width));
+    ASSERT_EQ(0, std::memcmp(fresh, expected, sizeof fresh))
+        << name << " of " << Show(text) << " width " << width << " with the argument " << shift
+        << " bytes from the result\n new " << Show({reinterpret_cast<char*>(fresh), sizeof fresh})
+        << "\n old " << Show({reinterpret_cast<char*>(expected), sizeof expected});
   }
 }
 

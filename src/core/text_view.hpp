@@ -1,0 +1,28 @@
+// A caller's length-prefixed text read where it lies: its length byte and characters, and not a
+// byte beyond them (a caller's buffer may end right behind its text). The routines whose C entry
+// points read their text in place take it in this form; the C++ API hands them its ShortString.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "mervant/shortstring.hpp"
+
+namespace mervant {
+
+class TextView {
+ public:
+  explicit TextView(const unsigned char* lengthPrefixed) noexcept : bytes_(lengthPrefixed) {}
+  TextView(const ShortString& text) noexcept : bytes_(text.data()) {}  // NOLINT: a ShortString is a text
+
+  std::uint8_t length() const noexcept { return bytes_[0]; }
+  // The length byte followed by the characters: length() + 1 bytes.
+  const unsigned char* data() const noexcept { return bytes_; }
+  const unsigned char* chars() const noexcept { return bytes_ + 1; }
+  std::string_view view() const noexcept { return {reinterpret_cast<const char*>(bytes_ + 1), bytes_[0]}; }
+
+ private:
+  const unsigned char* bytes_;
+};
+
+}  // namespace mervant
