@@ -27,7 +27,7 @@
   X(14, F, 6, 3, false, true)                   \
   X(15, LOWSERCASE, 4, 2, false, false)         \
   X(16, STRIP, 6, 3, false, false)              \
-  X(17, RSTRIP, 6, 3, false, false)             \
+  X(17, RSTRIP, 6, 3, false, true)              \
   X(18, SPDEL, 4, 2, false, true)               \
   X(19, DELSPACE, 4, 2, false, false)           \
   X(20, STRING_ANSI2OEM, 6, 3, false, false)    \

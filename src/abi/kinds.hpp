@@ -268,6 +268,13 @@ struct Kind<StringVar> {
   static std::uint8_t capacityOf(std::uint16_t word) noexcept {
     return word > 255 ? std::uint8_t{255} : static_cast<std::uint8_t>(word);
   }
+  // Whether a result built in the 256 bytes at `result` could meet the caller's buffer, taken at
+  // its largest (256 bytes), whatever its capacity word says.
+  static bool overlaps(const unsigned char* s, const unsigned char* result) noexcept {
+    if (s == nullptr) return false;
+    const auto buffer = reinterpret_cast<std::uintptr_t>(s), out = reinterpret_cast<std::uintptr_t>(result);
+    return buffer < out + 256 && out < buffer + 256;
+  }
   static StringVar fromC(unsigned char* s, std::uint16_t capacity) noexcept {
     if (s == nullptr) {
       thread_local unsigned char noBuffer[1] __attribute__((tls_model("initial-exec")));

@@ -271,6 +271,23 @@ void CompareInPlace(const char* name, const std::string& text, Random& random, N
     ASSERT_EQ(fresh, expected) << name << " of " << Show(text) << " capacity " << capacityWord;
     ASSERT_EQ(0, std::memcmp(freshResult, expectedResult, sizeof freshResult)) << name << " of " << Show(text);
   }
+  {
+    // The result buffer over the caller's string: the string is changed, then the result stored.
+    const std::ptrdiff_t shift = random.below(3) == 0 ? 0 : static_cast<std::ptrdiff_t>(random.below(511)) - 255;
+    unsigned char fresh[768], expected[768];
+    FillWithNoise(fresh, sizeof fresh, random);
+    unsigned char* const result = fresh + 256;
+    unsigned char* const caller = result + shift;
+    caller[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(caller + 1, text.data(), text.size());
+    std::memcpy(expected, fresh, sizeof fresh);
+    callNew(result, caller, std::uint16_t{255});
+    const std::string changed = callOld(text);
+    StoreOld(expected + 256 + shift, changed);
+    StoreOld(expected + 256, changed);
+    ASSERT_EQ(0, std::memcmp(fresh, expected, sizeof fresh))
+        << name << " of " << Show(text) << " with the string " << shift << " bytes from the result";
+  }
 }
 
 #define MERVANT_BY_VALUE(NAME) [](unsigned char* r, const unsigned char* t, std::uint16_t) { ::NAME(r, t); }
