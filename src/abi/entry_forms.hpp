@@ -1,5 +1,6 @@
-// The routine behind each export: the C++ API's routine, or for the routines that read their text
-// where it lies, their form that takes it as a TextView. The C entry points, the 16-bit frame and
+// The routine behind each export: the C++ API's routine, or for the routines that work where the
+// caller holds their text, their form that takes it as a TextView (or, for INTSTR and STRINT, an
+// inline form that the entry point takes into itself). The C entry points, the 16-bit frame and
 // the command line all call what MERVANT_ROUTINE names.
 #pragma once
 
@@ -14,25 +15,26 @@ struct EntryForm {
   static constexpr auto kRoutine = Fn;
 };
 
-#define MERVANT_READS_IN_PLACE(NAME)                      \
+#define MERVANT_IN_PLACE_FORM(NAME)                      \
   template <>                                             \
   struct EntryForm<&mervant::NAME> {                      \
     static constexpr auto kRoutine = &mervant::in_place::NAME; \
   };
-MERVANT_READS_IN_PLACE(SPDEL)
-MERVANT_READS_IN_PLACE(DELSPACE)
-MERVANT_READS_IN_PLACE(UPSTR)
-MERVANT_READS_IN_PLACE(DOWNSTR)
-MERVANT_READS_IN_PLACE(LOWSERCASE)
-MERVANT_READS_IN_PLACE(UPGANS)
-MERVANT_READS_IN_PLACE(EXGANS)
-MERVANT_READS_IN_PLACE(F)
-MERVANT_READS_IN_PLACE(LEFT)
-MERVANT_READS_IN_PLACE(RIGHT)
-MERVANT_READS_IN_PLACE(RIGHTNULL)
-MERVANT_READS_IN_PLACE(CENTBLEN)
-MERVANT_READS_IN_PLACE(STRINT)
-#undef MERVANT_READS_IN_PLACE
+MERVANT_IN_PLACE_FORM(SPDEL)
+MERVANT_IN_PLACE_FORM(DELSPACE)
+MERVANT_IN_PLACE_FORM(UPSTR)
+MERVANT_IN_PLACE_FORM(DOWNSTR)
+MERVANT_IN_PLACE_FORM(LOWSERCASE)
+MERVANT_IN_PLACE_FORM(UPGANS)
+MERVANT_IN_PLACE_FORM(EXGANS)
+MERVANT_IN_PLACE_FORM(F)
+MERVANT_IN_PLACE_FORM(LEFT)
+MERVANT_IN_PLACE_FORM(RIGHT)
+MERVANT_IN_PLACE_FORM(RIGHTNULL)
+MERVANT_IN_PLACE_FORM(CENTBLEN)
+MERVANT_IN_PLACE_FORM(INTSTR)
+MERVANT_IN_PLACE_FORM(STRINT)
+#undef MERVANT_IN_PLACE_FORM
 
 }  // namespace mervant::abi
 

@@ -10,11 +10,7 @@
 
 namespace mervant {
 
-ShortString INTSTR(std::int32_t value) {
-  ShortString result;
-  StoreIntegerText(value, result.data());
-  return result;
-}
+ShortString INTSTR(std::int32_t value) { return in_place::INTSTR(value); }
 
 // A width above 255 fills up to 255 characters: no text can be longer, so that is as close to
 // the asked width as a result gets.
@@ -45,13 +41,6 @@ ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width) {
   }
   result.setLength(width);
   return result;
-}
-
-std::int32_t in_place::STRINT(TextView text) {
-  const IntegerReading reading = ReadIntegerText(text.chars(), text.length(), 0, true);
-  SetLastValError(reading.position);
-  // When rejected, the number in front of the rejected character.
-  return reading.value;
 }
 
 std::int32_t STRINT(const ShortString& text) { return in_place::STRINT(text); }

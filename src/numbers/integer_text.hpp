@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
+#include "core/state.hpp"
 #include "core/text_view.hpp"
 #include "mervant/shortstring.hpp"
+#include "numbers/digits.hpp"
+#include "numbers/integer_reading.hpp"
 
 namespace mervant {
 
@@ -13,8 +16,22 @@ namespace mervant {
 ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width);
 
 namespace in_place {
-// STRINT on the text where it lies.
-std::int32_t STRINT(TextView text);
+// INTSTR's text, built where the result goes. Inline, so that the C entry point writes the
+// caller's buffer itself instead of making one more call.
+inline ShortString INTSTR(std::int32_t value) {
+  ShortString result;
+  StoreIntegerText(value, result.data());
+  return result;
+}
+
+// STRINT on the text where it lies. Inline, so that the C entry point reads the text itself
+// instead of making one more call.
+inline std::int32_t STRINT(TextView text) {
+  const IntegerReading reading = ReadIntegerText(text.chars(), text.length(), 0, true);
+  SetLastValError(reading.position);
+  // When rejected, the number in front of the rejected character.
+  return reading.value;
+}
 }  // namespace in_place
 
 }  // namespace mervant

@@ -1,6 +1,6 @@
 // The text routines in the form that reads the text where it lies, no further than its length
 // byte and characters: the C entry points hand them the caller's bytes, the C++ API its
-// ShortString. Those that write exactly their result's length byte and characters may have it
+// ShortString. (Namespace in_place also holds the inline entry forms of INTSTR and STRINT.) Those that write exactly their result's length byte and characters may have it
 // built straight in a caller's buffer (see the export table).
 #pragma once
 
