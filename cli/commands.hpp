@@ -37,7 +37,7 @@ const std::string& argumentName(std::size_t index);
 template <auto Fn>
 struct CliCall;
 
-template <class R, class... P, R (*Fn)(P...)>
+template <class R, class... P, bool kNoexcept, R (*Fn)(P...) noexcept(kNoexcept)>
 struct CliCall<Fn> {
   static constexpr std::size_t kArgumentCount =
       (std::size_t{0} + ... + (abi::Kind<P>::Typed::kTakesArgument ? 1 : 0));

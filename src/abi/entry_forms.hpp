@@ -20,6 +20,7 @@ struct EntryForm {
   struct EntryForm<&mervant::NAME> {                      \
     static constexpr auto kRoutine = &mervant::in_place::NAME; \
   };
+MERVANT_IN_PLACE_FORM(RSTRIP)
 MERVANT_IN_PLACE_FORM(SPDEL)
 MERVANT_IN_PLACE_FORM(DELSPACE)
 MERVANT_IN_PLACE_FORM(UPSTR)

@@ -36,7 +36,7 @@ constexpr bool ChecksOverlap() {
   return requires(const unsigned char* result) { K::overlaps(result, result); };
 }
 
-template <class R, class... P, R (*Fn)(P...)>
+template <class R, class... P, bool kNoexcept, R (*Fn)(P...) noexcept(kNoexcept)>
 struct Signature<Fn> {
   static constexpr bool kStringResult = std::is_same_v<R, ShortString>;
   // A text result can be built straight in the caller's buffer only when every argument is the
@@ -85,30 +85,38 @@ struct Signature<Fn> {
     return Fn(makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);
   }
 
-  // The body of the C entry point: converts the C arguments, runs the routine, and hands a failure
-  // that escapes it to the library's handler; when that returns (the return mode), the routine
-  // gives its empty result. kResultInPlace: see the export table.
+  // The body of the C entry point. A result built in place goes straight into the caller's
+  // buffer (kResultInPlace: see the export table), so that nothing is copied out and nothing waits
+  // for the routine's narrow stores to reach memory before a copy could read them back; since
+  // such a routine cannot fail (its type says so), this path needs no handler and ends in a jump
+  // to the routine.
   template <bool kResultInPlace, class... C>
   static CResult callC(const void* entry, C... c) noexcept {
-    static_assert(!kResultInPlace || kCanBuildInPlace,
-                  "only a text result from arguments that cannot overlap it is built in place");
+    if constexpr (kResultInPlace) {
+      static_assert(kCanBuildInPlace, "only a text result from arguments that cannot overlap it is built in place");
+      static_assert(kNoexcept, "only a routine that cannot fail builds its result in place");
+      const std::tuple<C...> args(c...);
+      unsigned char* const result = std::get<0>(args);
+      if (result != nullptr && !anyOverlapsResult(args, std::index_sequence_for<P...>{})) [[likely]] {
+        ClearLastFailure();
+        ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));
+        return;
+      }
+    }
+    return callStaged(entry, c...);
+  }
+
+  // Converts the C arguments, runs the routine, and hands a failure that escapes it to the
+  // library's handler; when that returns (the return mode), the routine gives its empty result.
+  // A text result is built in a ShortString of our own, since most routines use all of its 256
+  // bytes as they work, and only the length byte and the characters reach the caller.
+  template <class... C>
+  static CResult callStaged(const void* entry, C... c) noexcept {
     const std::tuple<C...> args(c...);
     ClearLastFailure();
     try {
       if constexpr (kStringResult) {
-        unsigned char* const result = std::get<0>(args);
-        if constexpr (kResultInPlace) {
-          // The routine's result object is the caller's 256-byte buffer (guaranteed copy elision):
-          // no copy out, and no wait for the routine's narrow stores to reach memory before the
-          // copy can read them back.
-          if (result != nullptr && !anyOverlapsResult(args, std::index_sequence_for<P...>{})) {
-            ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));
-            return;
-          }
-        }
-        // Otherwise built in a ShortString of our own, since most routines use all of its 256
-        // bytes as they work, and only the length byte and the characters reach the caller.
-        ResultKind<R>::store(invoke(args, std::index_sequence_for<P...>{}), result);
+        ResultKind<R>::store(invoke(args, std::index_sequence_for<P...>{}), std::get<0>(args));
         return;
       } else if constexpr (std::is_void_v<R>) {
         invoke(args, std::index_sequence_for<P...>{});

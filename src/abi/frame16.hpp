@@ -16,7 +16,7 @@ namespace mervant::abi {
 template <auto Fn>
 struct Frame16;
 
-template <class R, class... P, R (*Fn)(P...)>
+template <class R, class... P, bool kNoexcept, R (*Fn)(P...) noexcept(kNoexcept)>
 struct Frame16<Fn> {
   using Sig = Signature<Fn>;
   // The arguments, and above them the result-buffer pointer of a text result.

@@ -145,6 +145,7 @@ inline bool quickRun(const unsigned char* p) noexcept {
 // quick test go 64 characters at a time, the last 64 read as one group however they fall.
 template <class Test>
 std::size_t leadingRun(const unsigned char* s, std::size_t n) noexcept {
+  if (n == 0 || !Test::one(s[0])) return 0;  // most texts: no run at all
   std::size_t i = 0;
   while (i + 4 * kBlock <= n && quickRun<Test>(s + i)) i += 4 * kBlock;
   if (i != 0 && i + 4 * kBlock > n && quickRun<Test>(s + n - 4 * kBlock)) return n;
@@ -173,6 +174,7 @@ inline std::size_t blankRun(const unsigned char* s, std::size_t n) noexcept {
 // stops at `first`. As leadingRun, backwards.
 template <class Test>
 std::size_t withoutTrailingRun(const unsigned char* s, std::size_t n, std::size_t first = 0) noexcept {
+  if (n > first && !Test::one(s[n - 1])) return n;  // most texts: no run at all
   std::size_t end = n;
   while (end >= first + 4 * kBlock && quickRun<Test>(s + end - 4 * kBlock)) end -= 4 * kBlock;
   if (end != n && end < first + 4 * kBlock && n >= first + 4 * kBlock && quickRun<Test>(s + first)) return first;

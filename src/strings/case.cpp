@@ -106,7 +106,7 @@ ShortString ConvertAroundQuotes(TextView text, Quoted mode) noexcept {
 // character but ß taken out again. A block's result may be written as far as the result is
 // certain to reach (Room): the rest of the text and the ß of the block follow, up to the 255th
 // character; nothing is written behind the result's last character.
-ShortString in_place::UPSTR(TextView text) {
+ShortString in_place::UPSTR(TextView text) noexcept {
   const std::size_t n = text.length();
   ShortString result;
   unsigned char* out = result.data();
@@ -158,14 +158,14 @@ ShortString in_place::UPSTR(TextView text) {
   return result;
 }
 
-ShortString in_place::DOWNSTR(TextView text) {
+ShortString in_place::DOWNSTR(TextView text) noexcept {
   return MapBlocks(text, [](Block b) { return scan::Lower<true>::block(b); });
 }
 
 // Name form: A-Z lowered (a zero byte ends the text), then a-z raised at the start and after every
 // blank or hyphen. Lowering never makes or unmakes a blank or a hyphen, so whether a character
 // starts a word can be read from the text as it came in.
-ShortString in_place::LOWSERCASE(TextView text) {
+ShortString in_place::LOWSERCASE(TextView text) noexcept {
   std::size_t n = text.length();
   ShortString result;
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
@@ -185,9 +185,9 @@ ShortString in_place::LOWSERCASE(TextView text) {
   return result;
 }
 
-ShortString in_place::UPGANS(TextView text) { return ConvertAroundQuotes(text, Quoted::UpperOutside); }
+ShortString in_place::UPGANS(TextView text) noexcept { return ConvertAroundQuotes(text, Quoted::UpperOutside); }
 
-ShortString in_place::EXGANS(TextView text) { return ConvertAroundQuotes(text, Quoted::ZeroInside); }
+ShortString in_place::EXGANS(TextView text) noexcept { return ConvertAroundQuotes(text, Quoted::ZeroInside); }
 
 ShortString UPSTR(const ShortString& text) { return in_place::UPSTR(text); }
 ShortString DOWNSTR(const ShortString& text) { return in_place::DOWNSTR(text); }

@@ -28,10 +28,10 @@ ShortString LeftAligned(const unsigned char* text, std::size_t n, std::uint8_t w
 
 }  // namespace
 
-ShortString in_place::F(TextView text, std::uint8_t width) { return LeftAligned(text.chars(), text.length(), width); }
+ShortString in_place::F(TextView text, std::uint8_t width) noexcept { return LeftAligned(text.chars(), text.length(), width); }
 
 // Leading blanks removed as SPDEL does, then as F.
-ShortString in_place::LEFT(TextView text, std::uint8_t width) {
+ShortString in_place::LEFT(TextView text, std::uint8_t width) noexcept {
   const std::size_t front = scan::leadingRun<scan::Blanks>(text.chars(), text.length());
   return LeftAligned(text.chars() + front, text.length() - front, width);
 }
@@ -39,7 +39,7 @@ ShortString in_place::LEFT(TextView text, std::uint8_t width) {
 // Trailing blanks removed, then the last width characters, filled with blanks on the left.
 // A width above 255 is taken as 255: no text can be longer, so the text right-aligned in 255
 // characters is the widest field there is (filling towards a larger width could never finish).
-ShortString in_place::RIGHT(TextView text, std::int16_t width) {
+ShortString in_place::RIGHT(TextView text, std::int16_t width) noexcept {
   const std::size_t field = width < 1 ? 0 : width > 255 ? 255 : static_cast<std::size_t>(width);
   const std::size_t n = field == 0 ? 0 : scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t kept = n < field ? n : field;
@@ -51,7 +51,7 @@ ShortString in_place::RIGHT(TextView text, std::int16_t width) {
 }
 
 // Zeros in front until the text is width long; never cuts.
-ShortString in_place::RIGHTNULL(TextView text, std::uint8_t width) {
+ShortString in_place::RIGHTNULL(TextView text, std::uint8_t width) noexcept {
   const std::size_t zeros = text.length() < width ? width - text.length() : 0;
   ShortString result;
   scan::fillBytes(result.chars(), '0', zeros);
@@ -62,7 +62,7 @@ ShortString in_place::RIGHTNULL(TextView text, std::uint8_t width) {
 
 // A shorter text gets half the missing width (rounded down) as leading blanks and nothing
 // behind; a text at least width long is cut to width.
-ShortString in_place::CENTBLEN(TextView text, std::uint8_t width) {
+ShortString in_place::CENTBLEN(TextView text, std::uint8_t width) noexcept {
   const std::size_t kept = text.length() < width ? text.length() : width;
   const std::size_t blanks = text.length() < width ? (width - text.length()) / 2u : 0;
   ShortString result;

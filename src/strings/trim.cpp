@@ -114,7 +114,7 @@ struct Rewrite {
 
 // Trimming only shortens the text, so the caller's characters are already in place: only its
 // length byte changes.
-ShortString RSTRIP(StringVar s) {
+ShortString in_place::RSTRIP(StringVar s) noexcept {
   const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.chars(), s.length());
   s.bytes[0] = static_cast<unsigned char>(kept);
   ShortString result;
@@ -122,7 +122,7 @@ ShortString RSTRIP(StringVar s) {
   return result;
 }
 
-ShortString in_place::SPDEL(TextView s) {
+ShortString in_place::SPDEL(TextView s) noexcept {
   const std::size_t front = scan::leadingRun<Blanks>(s.chars(), s.length());
   ShortString result;
   result.setLength(s.length() - front);
@@ -135,7 +135,7 @@ void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<B
 // The ends are trimmed before the tabs go, so a blank between a tab and an end survives.
 // The tabs are taken out of blocks read where the text lies; a text shorter than a block, of
 // which no block can be read there, from a copy.
-ShortString in_place::DELSPACE(TextView s) {
+ShortString in_place::DELSPACE(TextView s) noexcept {
   const std::size_t n = s.length();
   const std::size_t front = scan::leadingRun<Blanks>(s.chars(), n);
   const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars(), n, front);
@@ -150,6 +150,7 @@ ShortString in_place::DELSPACE(TextView s) {
   return result;
 }
 
+ShortString RSTRIP(StringVar s) { return in_place::RSTRIP(s); }
 ShortString SPDEL(const ShortString& s) { return in_place::SPDEL(s); }
 ShortString DELSPACE(const ShortString& s) { return in_place::DELSPACE(s); }
 
