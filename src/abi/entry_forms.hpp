@@ -5,6 +5,8 @@
 #pragma once
 
 #include "mervant/mervant.hpp"
+#include "dates/dateparse.hpp"
+#include "numbers/decimal_text.hpp"
 #include "numbers/integer_text.hpp"
 #include "strings/in_place.hpp"
 
@@ -35,6 +37,8 @@ MERVANT_IN_PLACE_FORM(RIGHTNULL)
 MERVANT_IN_PLACE_FORM(CENTBLEN)
 MERVANT_IN_PLACE_FORM(INTSTR)
 MERVANT_IN_PLACE_FORM(STRINT)
+MERVANT_IN_PLACE_FORM(STRDEZ)
+MERVANT_IN_PLACE_FORM(STRDATE)
 #undef MERVANT_IN_PLACE_FORM
 
 }  // namespace mervant::abi

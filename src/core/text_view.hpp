@@ -3,6 +3,7 @@
 // points read their text in place take it in this form; the C++ API hands them its ShortString.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +17,9 @@ class TextView {
   TextView(const ShortString& text) noexcept : bytes_(text.data()) {}  // NOLINT: a ShortString is a text
 
   std::uint8_t length() const noexcept { return bytes_[0]; }
+  bool empty() const noexcept { return bytes_[0] == 0; }
+  // 1-based, as every position of the library; 1 to length().
+  unsigned char at(std::size_t position) const noexcept { return bytes_[position]; }
   // The length byte followed by the characters: length() + 1 bytes.
   const unsigned char* data() const noexcept { return bytes_; }
   const unsigned char* chars() const noexcept { return bytes_ + 1; }

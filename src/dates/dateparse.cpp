@@ -8,7 +8,9 @@
 #include "mervant/numbers.hpp"
 #include "mervant/strings.hpp"
 #include "numbers/integer_reading.hpp"
+#include "numbers/integer_text.hpp"
 #include "platform/clock.hpp"
+#include "strings/in_place.hpp"
 #include "dates/dateparse.hpp"
 
 namespace mervant {
@@ -90,7 +92,7 @@ bool ParseDayMonthYear(const unsigned char* chars, std::size_t length, std::uint
 }  // namespace
 
 // Writes day, month and year (counted from 1900) only when it succeeds.
-bool ParseDateText(const ShortString& text, std::uint16_t& day, std::uint16_t& month, std::uint16_t& year) {
+bool ParseDateText(TextView text, std::uint16_t& day, std::uint16_t& month, std::uint16_t& year) {
   if (text.empty()) {  // the empty date, day number 0
     day = 1, month = 3, year = 88;
     return true;
@@ -104,7 +106,7 @@ bool ParseDateText(const ShortString& text, std::uint16_t& day, std::uint16_t& m
     return true;
   }
   if (text.at(1) == '-') {  // days before today; the sum wraps to 16 bits
-    const std::int32_t back = STRINT(text);
+    const std::int32_t back = in_place::STRINT(text);
     const DayNumber today = TodayDayNumber(platform::CurrentClock().today());
     if (today == kInvalidDate) return false;
     const auto n = static_cast<std::int16_t>(static_cast<std::uint32_t>(today) + static_cast<std::uint32_t>(back));
@@ -122,7 +124,7 @@ namespace {
 
 // A text with no blank at either end and no tab is what DELSPACE makes of it: it is read as it
 // stands, without the copy.
-bool IsItsOwnDelspace(const ShortString& text) noexcept {
+bool IsItsOwnDelspace(TextView text) noexcept {
   const std::size_t length = text.length();
   if (length == 0) return true;
   if (text.at(1) == ' ' || text.at(length) == ' ') return false;
@@ -135,13 +137,15 @@ bool IsItsOwnDelspace(const ShortString& text) noexcept {
 
 }  // namespace
 
-std::int32_t STRDATE(const ShortString& text) {
+std::int32_t in_place::STRDATE(TextView text) {
   std::uint16_t day = 0, month = 0, year = 0;
   const bool parsed = IsItsOwnDelspace(text) ? ParseDateText(text, day, month, year)
-                                             : ParseDateText(DELSPACE(text), day, month, year);
+                                             : ParseDateText(in_place::DELSPACE(text), day, month, year);
   if (!parsed) return kInvalidDate;
   return DATEPACK(static_cast<std::int16_t>(day), static_cast<std::int16_t>(month), static_cast<std::int16_t>(year));
 }
+
+std::int32_t STRDATE(const ShortString& text) { return in_place::STRDATE(text); }
 
 // The date is read before the time. A clock date after 16 November 2077 gives kInvalidDate.
 // A null output pointer is skipped.

@@ -351,13 +351,15 @@ ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals)
   return FinishField(text, length, width);
 }
 
-Real48 STRDEZ(const ShortString& text) {
+Real48 in_place::STRDEZ(TextView text) {
   const DecimalReading reading = ReadDecimalText(text.chars(), text.length());
   SetLastValError(reading.position);
   if (reading.position == 0) return Real48FromExtended(reading.bits);
   // The number in front of the rejected character; 0 when that shorter text is no number either.
   return Real48FromExtended(ReadDecimalText(text.chars(), reading.position - 1u).bits);
 }
+
+Real48 STRDEZ(const ShortString& text) { return in_place::STRDEZ(text); }
 
 ShortString DEZSTR(Real48 value) {
   ShortString text = RealToText(value.toLongDouble(), 0, kMaxDecimals);

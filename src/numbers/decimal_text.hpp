@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/text_view.hpp"
 #include "mervant/numbers.hpp"
 
 namespace mervant {
@@ -18,5 +19,9 @@ struct RealReading {
 RealReading TextToReal(const ShortString& text);
 ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals);
 
+namespace in_place {
+// STRDEZ on the text where it lies.
+Real48 STRDEZ(TextView text);
+}  // namespace in_place
 
 }  // namespace mervant

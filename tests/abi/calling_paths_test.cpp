@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "mervant/mervant.hpp"
 
 #include "mervant/mervant.h"
 #include "support/host16.hpp"
@@ -83,6 +86,32 @@ TEST(CallingPaths, AHostStructSmallerThanTheLibrarysIsRefused) {
   EXPECT_EQ(mv_call16(65, host.stack(), host.stackBytes(), &old, &registers), -1);
   old.size = sizeof(MvHost16);
   EXPECT_EQ(mv_call16(65, host.stack(), host.stackBytes(), &old, &registers), 2);
+}
+
+// The number and date readers read the caller's text where it lies: from a buffer of exactly its
+// length byte and characters (AddressSanitizer sees a read beyond it), with the results and stop
+// positions of the C++ API.
+TEST(CallingPaths, TextsAreReadNoFurtherThanTheirLastCharacter) {
+  const char* texts[] = {"", "0", "7", "-42", "  12", "12x", "$1F", "2147483648", "1.5", " 3,25e2 ", "1e40x",
+                         "1.1.2000", "31.12.99", "29.2.2001", " 1. 1.88", "-3", "\t5.5.55", "000000000000000000001"};
+  for (const std::string text : texts) {
+    std::vector<unsigned char> exact(text.size() + 1);
+    exact[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(exact.data() + 1, text.data(), text.size());
+    const mervant::ShortString same(text);
+    EXPECT_EQ(STRINT(exact.data()), mervant::STRINT(same)) << text;
+    const uint16_t intStop = mv_last_val_error();
+    mervant::STRINT(same);
+    EXPECT_EQ(intStop, mervant::LastValError()) << text;
+    EXPECT_EQ(STRDATE(exact.data()), mervant::STRDATE(same)) << text;
+    if (text.find("e40") == std::string::npos) {  // the C++ API throws its overflow
+      const MvReal48 real = STRDEZ(exact.data());
+      const uint16_t realStop = mv_last_val_error();
+      const mervant::Real48 expected = mervant::STRDEZ(same);
+      EXPECT_EQ(0, std::memcmp(real.bytes, &expected, 6)) << text;
+      EXPECT_EQ(realStop, mervant::LastValError()) << text;
+    }
+  }
 }
 
 TEST(CallingPaths, LastValErrorAndVersionForOtherLanguages) {

@@ -89,19 +89,19 @@ TEST_F(DateParse, LeavesThePositionOfItsLastNumber) {
 
 TEST_F(DateParse, ParseGivesDayMonthAndYearFrom1900) {
   std::uint16_t day = 0, month = 0, year = 0;
-  ASSERT_TRUE(ParseDateText("1.1.2000", day, month, year));
+  ASSERT_TRUE(ParseDateText(ShortString("1.1.2000"), day, month, year));
   EXPECT_EQ(day, 1);
   EXPECT_EQ(month, 1);
   EXPECT_EQ(year, 100);
-  ASSERT_TRUE(ParseDateText("", day, month, year));
+  ASSERT_TRUE(ParseDateText(ShortString(""), day, month, year));
   EXPECT_EQ(day, 1);
   EXPECT_EQ(month, 3);
   EXPECT_EQ(year, 88);
-  ASSERT_TRUE(ParseDateText("0", day, month, year));
+  ASSERT_TRUE(ParseDateText(ShortString("0"), day, month, year));
   EXPECT_EQ(day, 24);
   EXPECT_EQ(month, 12);
   EXPECT_EQ(year, 96);
-  EXPECT_FALSE(ParseDateText("30.2.96", day, month, year));
+  EXPECT_FALSE(ParseDateText(ShortString("30.2.96"), day, month, year));
   EXPECT_EQ(day, 24) << "a failed parse leaves the outputs alone";
 }
 
