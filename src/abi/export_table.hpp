@@ -26,7 +26,7 @@
   X(13, SPACE, 2, 2, false, false)              \
   X(14, F, 6, 3, false, true)                   \
   X(15, LOWSERCASE, 4, 2, false, false)         \
-  X(16, STRIP, 6, 3, false, false)              \
+  X(16, STRIP, 6, 3, false, true)               \
   X(17, RSTRIP, 6, 3, false, true)              \
   X(18, SPDEL, 4, 2, false, true)               \
   X(19, DELSPACE, 4, 2, false, false)           \
@@ -38,7 +38,7 @@
   X(25, HEX, 4, 2, false, false)                \
   X(26, UPGANS, 4, 2, false, true)              \
   X(27, EXGANS, 4, 2, false, true)              \
-  X(28, NOSPACE, 6, 3, false, false)            \
+  X(28, NOSPACE, 6, 3, false, true)             \
   X(29, PASSWORD, 4, 1, false, false)           \
   X(30, CPOS, 8, 2, false, false)               \
   X(31, STRDEZ, 4, 1, true, false)              \

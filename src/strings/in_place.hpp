@@ -1,6 +1,6 @@
 // The text routines in the form that reads the text where it lies, no further than its length
 // byte and characters: the C entry points hand them the caller's bytes, the C++ API its
-// ShortString (RSTRIP's form takes the caller's string as the C++ API does). None of them can
+// ShortString (RSTRIP's, STRIP's and NOSPACE's forms take the caller's string as the C++ API does). None of them can
 // fail; those that write exactly their result's length byte and characters may have it built
 // straight in a caller's buffer (see the export table). Namespace in_place also holds the inline
 // entry forms of INTSTR and STRINT.
@@ -14,6 +14,8 @@
 namespace mervant::in_place {
 
 ShortString RSTRIP(StringVar s) noexcept;
+ShortString STRIP(StringVar s) noexcept;
+ShortString NOSPACE(StringVar s) noexcept;
 ShortString SPDEL(TextView s) noexcept;
 ShortString DELSPACE(TextView s) noexcept;
 

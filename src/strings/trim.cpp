@@ -44,27 +44,24 @@ struct CallersText {
   }
 };
 
-// The sink of STRIP and NOSPACE. What is kept goes into the result and, at the same places, into
-// the caller's string, sixteen bytes at a time; the lanes past what is kept are written over by
-// the next block. While nothing has been taken out the caller's string already holds what is
-// kept and is left alone. Before the first write into it, the caller's text is copied, and at the
-// end the bytes that the last blocks wrote behind the new text are set back from the copy.
+// The sink of STRIP and NOSPACE. What is kept goes into the caller's string, sixteen bytes at a
+// time; the lanes past what is kept are written over by the next block. While nothing has been
+// taken out the caller's string already holds what is kept and is left alone. Before the first
+// write into it, the caller's text is copied, and at the end the bytes that the last blocks wrote
+// behind the new text are set back from the copy. The result is then the caller's new text.
 struct Rewrite {
-  unsigned char* result;  // the first character of each
-  unsigned char* caller;
+  unsigned char* caller;  // the first character
   unsigned char* copy;    // of the caller's string, length byte first
   std::size_t length;     // of the caller's text
   std::size_t read;       // characters handed over so far
   bool copied;
   std::size_t kept = 0;
 
-  Rewrite(ShortString& into, CallersText& text, std::size_t first) noexcept
-      : result(into.chars()), caller(text.bytes + 1), copy(text.copy), length(text.length), read(first),
-        copied(text.copied()) {}
+  Rewrite(CallersText& text, std::size_t first) noexcept
+      : caller(text.bytes + 1), copy(text.copy), length(text.length), read(first), copied(text.copied()) {}
 
   void keep(Block b, unsigned removedBits) noexcept {
     if (removedBits == 0) {
-      scan::store(result + kept, b);
       if (kept != read) {
         copyCaller();
         scan::store(caller + kept, b);
@@ -77,7 +74,6 @@ struct Rewrite {
     if (removedBits == scan::kAllLanes) return;
     copyCaller();
     const scan::Packed p = scan::removeLanes(b, removedBits);
-    scan::put(result + kept, kBlock, p);
     scan::put(caller + kept, kBlock, p);
     kept += p.low + p.high;
   }
@@ -86,20 +82,23 @@ struct Rewrite {
   void keepLast(Block b, unsigned removedBits, unsigned textBits) noexcept {
     const bool inPlace = kept == read && (removedBits & textBits) == 0;
     const scan::Packed p = scan::removeLanes(b, removedBits);
-    scan::put(result + kept, ShortString::kMaxLength - kept, p);
     if (!inPlace && p.low + p.high != 0) {
       copyCaller();
       scan::put(caller + kept, length - kept, p);
     }
     kept += p.low + p.high;
   }
-  // The lengths, and the caller's bytes that the last blocks wrote behind the new text (at most a
-  // block of them, never past the old text) as they were.
-  void finish() const noexcept {
-    result[-1] = caller[-1] = static_cast<unsigned char>(kept);
-    if (!copied) return;
-    const std::size_t behind = length - kept < kBlock ? length - kept : kBlock;
-    scan::copyBytes(caller + kept, copy + 1 + kept, behind);
+  // The length, the caller's bytes that the last blocks wrote behind the new text (at most a block
+  // of them, never past the old text) as they were, and the result: the caller's new text.
+  ShortString finish() const noexcept {
+    caller[-1] = static_cast<unsigned char>(kept);
+    if (copied) {
+      const std::size_t behind = length - kept < kBlock ? length - kept : kBlock;
+      scan::copyBytes(caller + kept, copy + 1 + kept, behind);
+    }
+    ShortString result;
+    scan::copyBytes(result.data(), caller - 1, kept + 1);
+    return result;
   }
 
  private:
@@ -156,24 +155,21 @@ ShortString DELSPACE(const ShortString& s) { return in_place::DELSPACE(s); }
 
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
 // the front never looks at the last character, and the scan from the back stops where it ended.
-ShortString STRIP(StringVar s) {
+ShortString in_place::STRIP(StringVar s) noexcept {
   CallersText text(s);
   const std::size_t n = text.length;
   const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(text.chars, n - 1);
   const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars, n, front);
-  ShortString result;
-  scan::keepWithout<Blanks>(text, front, end, Rewrite(result, text, front)).finish();
-  return result;
+  return scan::keepWithout<Blanks>(text, front, end, Rewrite(text, front)).finish();
 }
 
 // Removes every blank outside quotations. An apostrophe is closed only by an apostrophe and a
 // double quotation mark only by a double quotation mark; an unclosed one keeps the rest whole.
 // Each block marks the lanes inside quotations, marks included, and loses the other blanks.
-ShortString NOSPACE(StringVar s) {
+ShortString in_place::NOSPACE(StringVar s) noexcept {
   CallersText text(s);
   const std::size_t n = text.length;
-  ShortString result;
-  Rewrite out(result, text, 0);
+  Rewrite out(text, 0);
   unsigned char open = 0;  // the mark of a quotation still open at the end of the block before
   // The lanes to take out of a block whose lanes `inText` hold characters, from lane `from` on.
   auto blanksOutside = [&open](Block b, unsigned inText, unsigned from) noexcept {
@@ -240,8 +236,10 @@ ShortString NOSPACE(StringVar s) {
     const unsigned inText = scan::laneBits(w.lane, w.lane + static_cast<unsigned>(n - i));
     out.keepLast(w.b, blanksOutside(w.b, inText, w.lane), inText);
   }
-  out.finish();
-  return result;
+  return out.finish();
 }
+
+ShortString STRIP(StringVar s) { return in_place::STRIP(s); }
+ShortString NOSPACE(StringVar s) { return in_place::NOSPACE(s); }
 
 }  // namespace mervant

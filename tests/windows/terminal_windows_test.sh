@@ -27,6 +27,14 @@ await() {
   done
   return 1
 }
+# Waits until the screen no longer shows the pattern (up to 3 s).
+await_gone() {
+  for _ in $(seq 150); do
+    screen | grep -q -- "$1" || return 0
+    sleep 0.02
+  done
+  return 1
+}
 # A screen that never comes ends the test with what the screen showed.
 await_or_fail() {
   await "$1" && return 0
@@ -65,6 +73,10 @@ await_or_fail '^echo-o'
 check "Gehäß matches" showsLine true
 check "echo is on again" showsLine echo-on
 
+# The screen cleared first: the prompt still showing from above would let the keys go out before
+# the second prompt reads them.
+tmux_ send-keys -t t "clear" Enter
+await_gone 'Passswort eingeben' || { echo "FAILED: the screen was not cleared"; exit 1; }
 tmux_ send-keys -t t "clear; $mervant --toolkit=terminal PASSWORD geheim; stty -a | grep -q ' echo ' && echo echo-on || echo echo-off" Enter
 await_or_fail 'Passswort eingeben'
 tmux_ send-keys -t t -l 'geheim'

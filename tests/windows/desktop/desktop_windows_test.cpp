@@ -290,7 +290,9 @@ TEST_F(DesktopWindows, PasswordAnsweredByTyping) {
     EXPECT_EQ(g.width, 310);
     EXPECT_EQ(g.height, 138);
     const std::string id = std::to_string(dialog);
-    tools().type(id, c.typed, 10);
+    // Slowly: a character the keymap lacks is typed through a key that xdotool maps to it first,
+    // and the dialog must have read the key before the next character maps it again.
+    tools().type(id, c.typed, 50);
     if (std::strcmp(c.finish, "close") == 0) {
       closeRequest(dialog);
     } else {
