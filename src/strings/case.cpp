@@ -123,7 +123,7 @@ ShortString in_place::UPSTR(TextView text) noexcept {
     scan::store(out + kBlock * from, scan::Upper<true>::block(b));
   }
   std::size_t added = 0;  // ß so far, each one character more
-  ForEachBlock(text, [&](std::size_t j, Block b, std::size_t) {
+  const auto convert = [&](std::size_t j, Block b) {
     const std::size_t at = kBlock * j + added;  // where the block's first byte goes
     if (at >= kBytes) return false;  // full: the rest is cut
     const std::size_t rest = n + 1 - kBlock * j;  // bytes of the text from the block on
@@ -153,7 +153,33 @@ ShortString in_place::UPSTR(TextView text) noexcept {
     if (room > firstCount) scan::put(out + at + firstCount, room - firstCount, second);
     added += sharpHere;
     return true;
-  }, from);
+  };
+  // A whole block of ß becomes two blocks of S while they fit, without the general step's
+  // bookkeeping: a run of ß goes at the speed of its stores.
+  bool full = false;
+  std::size_t j = from;
+  for (; j < whole && !full; ++j) {
+    const Block b = scan::load(text.data() + kBlock * j);
+    const std::size_t at = kBlock * j + added;
+    const unsigned sharpBits = scan::lanes(scan::equal(b, kSharpS));
+    if (j != 0 && at + 2 * kBlock <= kBytes && sharpBits == scan::kAllLanes) {
+      scan::store(out + at, scan::splat('S'));
+      scan::store(out + at + kBlock, scan::splat('S'));
+      added += kBlock;
+      continue;
+    }
+    // The first block: the length byte and fifteen ß. With more characters behind them the result
+    // reaches past the 32 bytes written here (the length byte is set at the end).
+    if (j == 0 && n >= kBlock && (sharpBits | 1u) == scan::kAllLanes) {
+      scan::store(out, scan::splat('S'));
+      scan::store(out + kBlock, scan::splat('S'));
+      added += kBlock - 1;
+      continue;
+    }
+    full = !convert(j, b);
+  }
+  const std::size_t rest = (n + 1) % kBlock;
+  if (!full && rest != 0) convert(whole, scan::loadFirst(text.data() + kBlock * whole, rest));
   result.setLength(n + added < ShortString::kMaxLength ? n + added : ShortString::kMaxLength);
   return result;
 }
