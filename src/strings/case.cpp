@@ -123,7 +123,7 @@ ShortString in_place::UPSTR(TextView text) noexcept {
     scan::store(out + kBlock * from, scan::Upper<true>::block(b));
   }
   std::size_t added = 0;  // ß so far, each one character more
-  const auto convert = [&](std::size_t j, Block b) {
+  const auto convert = [&](std::size_t j, Block b) __attribute__((always_inline)) {
     const std::size_t at = kBlock * j + added;  // where the block's first byte goes
     if (at >= kBytes) return false;  // full: the rest is cut
     const std::size_t rest = n + 1 - kBlock * j;  // bytes of the text from the block on
