@@ -81,9 +81,14 @@ struct IntegerTextWord {
 inline IntegerTextWord IntegerText(std::int32_t value) noexcept {
   const bool negative = value < 0;
   const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  const int count = CountDigits(magnitude);
+  int count;
   Uint128 digits;
-  if (count <= 8) {
+  if (magnitude < 100) {  // the many small numbers: one or two characters, no splitting
+    count = magnitude < 10 ? 1 : 2;
+    digits = magnitude < 10 ? '0' + magnitude
+                            : static_cast<std::uint32_t>(kDigitPairs[2 * magnitude]) |
+                                  static_cast<std::uint32_t>(kDigitPairs[2 * magnitude + 1]) << 8;
+  } else if ((count = CountDigits(magnitude)) <= 8) {
     // The eight digits with their leading zeros shifted out.
     digits = EightDigits(magnitude) >> (8 * (8 - count));
   } else {
