@@ -88,8 +88,8 @@ struct Signature<Fn> {
   // The body of the C entry point. A result built in place goes straight into the caller's
   // buffer (kResultInPlace: see the export table), so that nothing is copied out and nothing waits
   // for the routine's narrow stores to reach memory before a copy could read them back; since
-  // such a routine cannot fail (its type says so), this path needs no handler and ends in a jump
-  // to the routine.
+  // such a routine cannot fail (its type says so), this path needs no handler and no frame of its
+  // own.
   template <bool kResultInPlace, class... C>
   static CResult callC(const void* entry, C... c) noexcept {
     if constexpr (kResultInPlace) {
