@@ -3,8 +3,9 @@
  * Texts are length-prefixed strings of the Windows character set (Windows-1252): one length byte
  * (0-255) followed by that many characters. A routine with a text result writes it into the
  * caller's 256-byte `result` buffer, at most the length byte and 255 characters, nothing else.
- * A text passed by value (`const unsigned char *`) is copied before the routine looks at it; a
- * NULL one reads as the empty text. A text passed by reference (`unsigned char *s`, `capacity`)
+ * A text passed by value (`const unsigned char *`) is read no further than its length byte and
+ * characters, and as it was when the call began, so a result may go into the argument's own
+ * buffer; a NULL one reads as the empty text. A text passed by reference (`unsigned char *s`, `capacity`)
  * is changed in place and never grows beyond `capacity` characters (0-255; a larger word counts
  * as 255, a length byte above the capacity is read as the capacity). Booleans, characters and
  * 8-bit values travel in a 16-bit slot of which only the low byte counts (300 acts as 44).

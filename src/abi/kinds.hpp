@@ -71,6 +71,12 @@ class Host16 final : public heap::HostMemory {
 // The low byte of a 16-bit slot: how every 8-bit value arrives.
 constexpr std::uint8_t lowByte(std::uint16_t slot) noexcept { return static_cast<std::uint8_t>(slot & 0xFF); }
 
+// Whether the `count` bytes at `bytes` and a 256-byte result buffer share a byte.
+inline bool MeetsResultBuffer(const unsigned char* bytes, std::size_t count, const unsigned char* result) noexcept {
+  const auto first = reinterpret_cast<std::uintptr_t>(bytes), out = reinterpret_cast<std::uintptr_t>(result);
+  return first < out + 256 && out < first + count;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parameter kinds.
 
@@ -243,9 +249,7 @@ struct Kind<TextView> {
   // Whether a result built in the 256 bytes at `result` could write over the text before the
   // routine has read it.
   static bool overlaps(const unsigned char* s, const unsigned char* result) noexcept {
-    if (s == nullptr) return false;
-    const auto text = reinterpret_cast<std::uintptr_t>(s), out = reinterpret_cast<std::uintptr_t>(result);
-    return text < out + 256 && out < text + s[0] + 1;
+    return s != nullptr && MeetsResultBuffer(s, s[0] + 1u, result);
   }
 
   struct Slot16 : Kind<const ShortString&>::Slot16 {
@@ -271,9 +275,7 @@ struct Kind<StringVar> {
   // Whether a result built in the 256 bytes at `result` could meet the caller's buffer, taken at
   // its largest (256 bytes), whatever its capacity word says.
   static bool overlaps(const unsigned char* s, const unsigned char* result) noexcept {
-    if (s == nullptr) return false;
-    const auto buffer = reinterpret_cast<std::uintptr_t>(s), out = reinterpret_cast<std::uintptr_t>(result);
-    return buffer < out + 256 && out < buffer + 256;
+    return s != nullptr && MeetsResultBuffer(s, 256, result);
   }
   static StringVar fromC(unsigned char* s, std::uint16_t capacity) noexcept {
     if (s == nullptr) {

@@ -2,6 +2,7 @@
 // for callers that cannot catch the end of the process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,7 +98,7 @@ TEST(CallingPaths, TextsAreReadNoFurtherThanTheirLastCharacter) {
   for (const std::string text : texts) {
     std::vector<unsigned char> exact(text.size() + 1);
     exact[0] = static_cast<unsigned char>(text.size());
-    std::memcpy(exact.data() + 1, text.data(), text.size());
+    std::copy(text.begin(), text.end(), exact.begin() + 1);
     const mervant::ShortString same(text);
     EXPECT_EQ(STRINT(exact.data()), mervant::STRINT(same)) << text;
     const uint16_t intStop = mv_last_val_error();

@@ -206,6 +206,24 @@ std::string Show(std::string_view bytes) {
   return shown;
 }
 
+// A result buffer and a text `shift` bytes from it (-255 to 255), in noise, and the same bytes to
+// write the expected outcome into.
+struct Overlapped {
+  unsigned char fresh[768], expected[768];
+  std::ptrdiff_t shift;
+
+  Overlapped(const std::string& text, std::ptrdiff_t textShift, Random& random) : shift(textShift) {
+    FillWithNoise(fresh, sizeof fresh, random);
+    this->text()[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(this->text() + 1, text.data(), text.size());
+    std::memcpy(expected, fresh, sizeof fresh);
+  }
+  unsigned char* result() { return fresh + 256; }
+  unsigned char* text() { return fresh + 256 + shift; }
+  unsigned char* expectedResult() { return expected + 256; }
+  unsigned char* expectedText() { return expected + 256 + shift; }
+};
+
 // A text routine called both ways on the same random text: a copy of exactly its length byte and
 // characters for the new entry point, so that a read beyond them shows under AddressSanitizer.
 template <typename New, typename Old>
@@ -229,19 +247,13 @@ void CompareByValue(const char* name, const std::string& text, Random& random, N
     // must be the text's, whatever of the argument it writes over.
     const std::uint16_t width = static_cast<std::uint16_t>(random.below(300));
     const std::ptrdiff_t shift = random.below(3) == 0 ? 0 : static_cast<std::ptrdiff_t>(random.below(text.size() + 256)) - static_cast<std::ptrdiff_t>(text.size());
-    unsigned char fresh[768], expected[768];
-    FillWithNoise(fresh, sizeof fresh, random);
-    unsigned char* const result = fresh + 256;
-    unsigned char* const argument = result + shift;
-    argument[0] = static_cast<unsigned char>(text.size());
-    std::memcpy(argument + 1, text.data(), text.size());
-    std::memcpy(expected, fresh, sizeof fresh);
-    callNew(result, argument, width);
-    StoreOld(expected + 256, callOld(text, width));
-    ASSERT_EQ(0, std::memcmp(fresh, expected, sizeof fresh))
+    Overlapped bytes(text, shift, random);
+    callNew(bytes.result(), bytes.text(), width);
+    StoreOld(bytes.expectedResult(), callOld(text, width));
+    ASSERT_EQ(0, std::memcmp(bytes.fresh, bytes.expected, sizeof bytes.fresh))
         << name << " of " << Show(text) << " width " << width << " with the argument " << shift
-        << " bytes from the result\n new " << Show({reinterpret_cast<char*>(fresh), sizeof fresh})
-        << "\n old " << Show({reinterpret_cast<char*>(expected), sizeof expected});
+        << " bytes from the result\n new " << Show({reinterpret_cast<char*>(bytes.fresh), sizeof bytes.fresh})
+        << "\n old " << Show({reinterpret_cast<char*>(bytes.expected), sizeof bytes.expected});
   }
 }
 
@@ -274,18 +286,12 @@ void CompareInPlace(const char* name, const std::string& text, Random& random, N
   {
     // The result buffer over the caller's string: the string is changed, then the result stored.
     const std::ptrdiff_t shift = random.below(3) == 0 ? 0 : static_cast<std::ptrdiff_t>(random.below(511)) - 255;
-    unsigned char fresh[768], expected[768];
-    FillWithNoise(fresh, sizeof fresh, random);
-    unsigned char* const result = fresh + 256;
-    unsigned char* const caller = result + shift;
-    caller[0] = static_cast<unsigned char>(text.size());
-    std::memcpy(caller + 1, text.data(), text.size());
-    std::memcpy(expected, fresh, sizeof fresh);
-    callNew(result, caller, std::uint16_t{255});
+    Overlapped bytes(text, shift, random);
+    callNew(bytes.result(), bytes.text(), std::uint16_t{255});
     const std::string changed = callOld(text);
-    StoreOld(expected + 256 + shift, changed);
-    StoreOld(expected + 256, changed);
-    ASSERT_EQ(0, std::memcmp(fresh, expected, sizeof fresh))
+    StoreOld(bytes.expectedText(), changed);
+    StoreOld(bytes.expectedResult(), changed);
+    ASSERT_EQ(0, std::memcmp(bytes.fresh, bytes.expected, sizeof bytes.fresh))
         << name << " of " << Show(text) << " with the string " << shift << " bytes from the result";
   }
 }
