@@ -58,61 +58,80 @@ inline void WriteDigits(Unsigned value, unsigned char* out, int count) noexcept 
   if (count == 1) out[0] = static_cast<unsigned char>('0' + value % 10);
 }
 
-// The eight decimal digits of v < 10^8 as characters, the first in the lowest byte: v is split
+// The eight decimal digits of v < 10^8 as byte values 0-9, the first in the lowest byte: v is split
 // into halves of four digits, the halves into pairs and the pairs into digits, each split done in
 // all lanes of a 64-bit word at once by multiplying with a reciprocal (x * 10486 >> 20 is x / 100
 // for x < 10^4, x * 103 >> 10 is x / 10 for x < 100), with no carry from one lane into the next.
-inline std::uint64_t EightDigits(std::uint32_t v) noexcept {
+inline std::uint64_t EightDigitValues(std::uint32_t v) noexcept {
   std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
   const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;
   x = hundreds | ((x - hundreds * 100) << 16);
   const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;
-  x = tens | ((x - tens * 10) << 8);
-  return x | 0x3030303030303030ull;
+  return tens | ((x - tens * 10) << 8);
 }
 
-// The decimal text of a 32-bit integer ("-" and the digits of its magnitude, 1-11 characters) as
-// the bytes of a 128-bit word, the first character in the lowest byte.
-struct IntegerTextWord {
-  Uint128 bytes;
-  std::size_t length;
-};
+// The same digits as characters.
+inline std::uint64_t EightDigits(std::uint32_t v) noexcept { return EightDigitValues(v) | 0x3030303030303030ull; }
 
-inline IntegerTextWord IntegerText(std::int32_t value) noexcept {
+// The decimal text of value at out ("-" and the digits of its magnitude); returns its length
+// (1-11). Nothing behind the text is written: "-" goes first, where a first digit overwrites it
+// when the value is not negative, then the digits straight to their place in one or two
+// overlapping stores, so that no word of the whole text has to be put together first.
+inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept {
+  using detail::StoreWord;
   const bool negative = value < 0;
   const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  int count;
-  Uint128 digits;
+  out[0] = '-';
+  unsigned char* const digits = out + negative;
   if (magnitude < 100) {  // the many small numbers: one or two characters, no splitting
-    count = magnitude < 10 ? 1 : 2;
-    digits = magnitude < 10 ? '0' + magnitude
-                            : static_cast<std::uint32_t>(kDigitPairs[2 * magnitude]) |
-                                  static_cast<std::uint32_t>(kDigitPairs[2 * magnitude + 1]) << 8;
-  } else if ((count = CountDigits(magnitude)) <= 8) {
-    // The eight digits with their leading zeros shifted out.
-    digits = EightDigits(magnitude) >> (8 * (8 - count));
-  } else {
-    const std::uint32_t top = magnitude / 100000000;  // one or two digits
-    const std::uint32_t topText = count == 9 ? '0' + top : static_cast<std::uint32_t>(kDigitPairs[2 * top]) |
-                                                              static_cast<std::uint32_t>(kDigitPairs[2 * top + 1]) << 8;
-    digits = topText | static_cast<Uint128>(EightDigits(magnitude % 100000000)) << (8 * (count - 8));
+    if (magnitude < 10) {
+      digits[0] = static_cast<unsigned char>('0' + magnitude);
+      return 1 + negative;
+    }
+    __builtin_memcpy(digits, kDigitPairs + 2 * magnitude, 2);
+    return 2 + negative;
   }
-  if (!negative) return {digits, static_cast<std::size_t>(count)};
-  return {digits << 8 | '-', static_cast<std::size_t>(count) + 1};
-}
-
-// The decimal text of value at out; returns its length (1-11). Nothing behind the text is written.
-inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept {
-  const IntegerTextWord text = IntegerText(value);
-  StoreLowBytes(out, text.bytes, text.length);
-  return text.length;
+  if (magnitude < 10000) {  // three or four digits: two pairs from the table
+    const std::uint32_t high = magnitude / 100;
+    const std::uint32_t low = magnitude % 100;
+    if (high < 10) {
+      digits[0] = static_cast<unsigned char>('0' + high);
+      __builtin_memcpy(digits + 1, kDigitPairs + 2 * low, 2);
+      return 3 + negative;
+    }
+    __builtin_memcpy(digits, kDigitPairs + 2 * high, 2);
+    __builtin_memcpy(digits + 2, kDigitPairs + 2 * low, 2);
+    return 4 + negative;
+  }
+  if (magnitude < 100000000) {
+    // Three to eight digits: the eight with their leading zeros, which are the lowest zero bytes
+    // of the digit values, shifted out.
+    const std::uint64_t values = EightDigitValues(magnitude);
+    const int zeroBits = std::countr_zero(values) & ~7;
+    const int count = 8 - zeroBits / 8;
+    const std::uint64_t text = (values | 0x3030303030303030ull) >> zeroBits;
+    if (count >= 4) {
+      StoreWord(digits, static_cast<std::uint32_t>(text));
+      StoreWord(digits + count - 4, static_cast<std::uint32_t>(text >> (8 * (count - 4))));
+    } else {
+      StoreWord(digits, static_cast<std::uint16_t>(text));
+      digits[2] = static_cast<unsigned char>(text >> 16);
+    }
+    return static_cast<std::size_t>(count) + negative;
+  }
+  // Nine or ten digits: one or two in front of the last eight, a pair from the table, its first
+  // character skipped for nine digits, and the eight stored over the pair's second character then.
+  const int count = magnitude < 1000000000 ? 9 : 10;
+  const std::uint32_t top = magnitude / 100000000;
+  __builtin_memcpy(digits, kDigitPairs + 2 * top + (count == 9 ? 1 : 0), 2);
+  StoreWord(digits + count - 8, EightDigits(magnitude % 100000000));
+  return static_cast<std::size_t>(count) + negative;
 }
 
 // The decimal text of value as a length-prefixed text at out: exactly its length byte and
 // characters (2-12 bytes), so that it can be built straight in a caller's buffer.
 inline void StoreIntegerText(std::int32_t value, unsigned char* out) noexcept {
-  const IntegerTextWord text = IntegerText(value);
-  StoreLowBytes(out, text.bytes << 8 | text.length, text.length + 1);
+  out[0] = static_cast<unsigned char>(WriteInteger(value, out + 1));
 }
 
 }  // namespace mervant
