@@ -204,6 +204,60 @@ TEST(StrintTest, ValueInFrontMatchesReadingTheShorterTextAgain) {
   }
 }
 
+// The reading as first written, one character at a time, against the reading that takes two
+// digits at once: on texts of digits and of the bytes next to them ("/" and ":", which differ from
+// "0" and "9" in one bit), of bytes with the top bit set and of signs, blanks and "$", of every
+// length up to a few past ten digits, with long runs of zeros in front.
+IntegerReading ReadOneCharacterAtATime(const unsigned char* text, std::size_t length) {
+  std::size_t i = 0;
+  while (i < length && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < length && text[i] == '$') {
+    if (++i == length) return RejectIntegerAt(length);
+    const std::size_t start = i;
+    std::uint32_t pattern = 0;
+    for (; i < length; ++i) {
+      const int digit = HexDigitValue(text[i]);
+      if (digit < 0 || (pattern >> 28) != 0) return RejectIntegerAt(i, i == start ? 0 : static_cast<std::int32_t>(negative ? 0u - pattern : pattern));
+      pattern = pattern << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return {static_cast<std::int32_t>(negative ? 0u - pattern : pattern), 0};
+  }
+  if (i == length) return RejectIntegerAt(length);
+  const std::size_t start = i;
+  const std::uint32_t largest = negative ? 2147483648u : 2147483647u;
+  std::uint32_t magnitude = 0;
+  for (; i < length; ++i) {
+    const unsigned digit = static_cast<unsigned>(text[i]) - '0';
+    if (digit > 9 || magnitude >= (1u << 28)) {
+      if (i == start || magnitude > largest) return RejectIntegerAt(i);
+      return RejectIntegerAt(i, static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude));
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  if (magnitude > largest) return RejectIntegerAt(length);
+  return {static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude), 0};
+}
+
+TEST(StrintTest, TwoDigitsAtOnceReadAsOneCharacterAtATime) {
+  std::mt19937 random(2612);
+  const unsigned char others[] = {'/', ':', ' ', '+', '-', '$', 'A', 'f', 0x00, 0x7F, 0x80, 0xB0, 0xB9, 0xFF};
+  unsigned char text[64];
+  for (int round = 0; round < 1000000; ++round) {
+    const std::size_t zeros = random() % 8 == 0 ? random() % 40 : 0;
+    const std::size_t length = zeros + random() % 15;
+    for (std::size_t k = 0; k < length; ++k) {
+      if (k < zeros) text[k] = '0';
+      else text[k] = random() % 6 != 0 ? static_cast<unsigned char>('0' + random() % 10) : others[random() % std::size(others)];
+    }
+    const IntegerReading expected = ReadOneCharacterAtATime(text, length);
+    const IntegerReading reading = ReadIntegerText(text, length, 0, true);
+    ASSERT_EQ(reading.value, expected.value) << std::string(reinterpret_cast<const char*>(text), length);
+    ASSERT_EQ(reading.position, expected.position) << std::string(reinterpret_cast<const char*>(text), length);
+  }
+}
+
 TEST(StrintTest, ReadsBackEveryIntstrText) {
   std::mt19937 random(7);
   for (int i = 0; i < 20000; ++i) {
