@@ -83,13 +83,13 @@ inline IntegerReading ReadHexDigits(const unsigned char* text, std::size_t lengt
 // Inline, so that the callers get the reading in registers.
 inline IntegerReading ReadIntegerText(const unsigned char* text, std::size_t length, std::size_t from,
                                       bool skipLeadingBlanks) noexcept {
+  // Most texts start with a digit: they go straight to the digits.
+  if (from < length && static_cast<unsigned>(text[from]) - '0' <= 9) return detail::ReadDecimalDigits(text, length, from, false);
   std::size_t i = from;
   if (skipLeadingBlanks) {
     while (i < length && text[i] == ' ') ++i;
   }
   if (i == length) return RejectIntegerAt(length);
-  // Most texts start with a digit: they go straight to the digits.
-  if (static_cast<unsigned>(text[i]) - '0' <= 9) return detail::ReadDecimalDigits(text, length, i, false);
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') {
     negative = text[i] == '-';
