@@ -351,12 +351,12 @@ ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals)
   return FinishField(text, length, width);
 }
 
-Real48 in_place::STRDEZ(TextView text) {
+std::uint64_t StrdezWord(TextView text) {
   const DecimalReading reading = ReadDecimalText(text.chars(), text.length());
   SetLastValError(reading.position);
-  if (reading.position == 0) return Real48FromExtended(reading.bits);
+  if (reading.position == 0) return Real48WordFromExtended(reading.bits);
   // The number in front of the rejected character; 0 when that shorter text is no number either.
-  return Real48FromExtended(ReadDecimalText(text.chars(), reading.position - 1u).bits);
+  return Real48WordFromExtended(ReadDecimalText(text.chars(), reading.position - 1u).bits);
 }
 
 Real48 STRDEZ(const ShortString& text) { return in_place::STRDEZ(text); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/text_view.hpp"
+#include "numbers/extended.hpp"
 #include "mervant/numbers.hpp"
 
 namespace mervant {
@@ -19,9 +20,12 @@ struct RealReading {
 RealReading TextToReal(const ShortString& text);
 ShortString RealToText(long double x, std::int16_t width, std::int16_t decimals);
 
+// STRDEZ's real as a word (see Real48FromWord).
+std::uint64_t StrdezWord(TextView text);
+
 namespace in_place {
-// STRDEZ on the text where it lies.
-Real48 STRDEZ(TextView text);
+// STRDEZ on the text where it lies. Inline, so that the real comes back from the call as a word.
+inline Real48 STRDEZ(TextView text) { return Real48FromWord(StrdezWord(text)); }
 }  // namespace in_place
 
 }  // namespace mervant

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fpu_control.h>
+#include <type_traits>
 
 #include "mervant/real48.hpp"
 
@@ -52,8 +53,20 @@ inline std::int64_t WholeToInteger(long double x) noexcept {
   return n;
 }
 
-// Real48::fromLongDouble of the extended real with these bits; throws Overflow in the same cases.
-Real48 Real48FromExtended(const ExtendedBits& bits);
+// A six-byte real's bytes as the low 48 bits of a word, the first byte lowest, and back. A function
+// of the library that is not inline gives a real back as such a word: GCC takes a six-byte value
+// that a call gives back apart byte by byte, and reading it again waits for those stores.
+inline Real48 Real48FromWord(std::uint64_t word) noexcept {
+  static_assert(std::is_trivially_copyable_v<Real48> && sizeof(Real48) == 6);
+  Real48 real;
+  std::memcpy(static_cast<void*>(&real), &word, sizeof real);  // its six bytes are all it holds
+  return real;
+}
+
+// Real48::fromLongDouble of the extended real with these bits, as a word; throws Overflow in the
+// same cases.
+std::uint64_t Real48WordFromExtended(const ExtendedBits& bits);
+inline Real48 Real48FromExtended(const ExtendedBits& bits) { return Real48FromWord(Real48WordFromExtended(bits)); }
 
 // Ties x to this point of the program: it is computed before and read again after, so the
 // compiler can move arithmetic on it neither past a read of the status flags nor in front of a

@@ -24,7 +24,7 @@ long double Real48::toLongDouble() const noexcept {
 
 Real48 Real48::fromLongDouble(long double value) { return Real48FromExtended(BitsOf(value)); }
 
-Real48 Real48FromExtended(const ExtendedBits& bits) {
+std::uint64_t Real48WordFromExtended(const ExtendedBits& bits) {
   const unsigned biasedExponent = bits.signAndExponent & 0x7FFFu;
   const bool leadingBit = (bits.significand >> 63) != 0;
   // Infinities and NaNs have the all-ones exponent; a set exponent without the leading bit is no
@@ -32,7 +32,7 @@ Real48 Real48FromExtended(const ExtendedBits& bits) {
   if (biasedExponent == 0x7FFFu || (biasedExponent != 0 && !leadingBit)) throw Overflow();
   int exponent = static_cast<int>(biasedExponent) - kExtendedBias;
   // Zero, denormals and everything below 2^-128 give zero, without a sign.
-  if (biasedExponent == 0 || exponent < -128) return Real48();
+  if (biasedExponent == 0 || exponent < -128) return 0;
 
   // The top 40 bits, raised by one when the first dropped bit is set.
   std::uint64_t kept = (bits.significand >> 24) + ((bits.significand >> 23) & 1u);
@@ -43,9 +43,7 @@ Real48 Real48FromExtended(const ExtendedBits& bits) {
   if (exponent + kReal48Bias > 255) throw Overflow();
 
   const std::uint64_t field = (kept & kFractionMask) | (static_cast<std::uint64_t>(bits.signAndExponent >> 15) << 39);
-  return Real48({static_cast<std::uint8_t>(exponent + kReal48Bias), static_cast<std::uint8_t>(field),
-                 static_cast<std::uint8_t>(field >> 8), static_cast<std::uint8_t>(field >> 16),
-                 static_cast<std::uint8_t>(field >> 24), static_cast<std::uint8_t>(field >> 32)});
+  return static_cast<std::uint64_t>(exponent + kReal48Bias) | field << 8;
 }
 
 }  // namespace mervant
