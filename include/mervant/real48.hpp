@@ -4,6 +4,8 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "mervant/shortstring.hpp"
 
@@ -31,13 +33,18 @@ class Real48 {
   double toDouble() const noexcept { return static_cast<double>(toLongDouble()); }
   static Real48 fromDouble(double value) { return fromLongDouble(value); }
 
+  // Copied as a whole at run time: GCC puts a value built byte by byte together again from single
+  // byte stores, and the reads of the whole then wait for them.
   static constexpr Real48 fromBytes(const std::uint8_t* sixBytes) noexcept {
-    return Real48({sixBytes[0], sixBytes[1], sixBytes[2], sixBytes[3], sixBytes[4], sixBytes[5]});
+    if (std::is_constant_evaluated()) {
+      return Real48({sixBytes[0], sixBytes[1], sixBytes[2], sixBytes[3], sixBytes[4], sixBytes[5]});
+    }
+    Real48 real;
+    std::memcpy(real.bytes_.data(), sixBytes, 6);
+    return real;
   }
   constexpr const std::array<std::uint8_t, 6>& bytes() const noexcept { return bytes_; }
-  void toBytes(std::uint8_t* sixBytes) const noexcept {
-    for (int i = 0; i < 6; ++i) sixBytes[i] = bytes_[i];
-  }
+  void toBytes(std::uint8_t* sixBytes) const noexcept { std::memcpy(sixBytes, bytes_.data(), 6); }
 
   constexpr bool isZero() const noexcept { return bytes_[0] == 0; }
   constexpr bool isNegative() const noexcept { return bytes_[0] != 0 && (bytes_[5] & 0x80) != 0; }
