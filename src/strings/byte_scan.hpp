@@ -133,33 +133,44 @@ inline Window window(const unsigned char* s, std::size_t i, std::size_t readable
   return {load(s + readable - kBlock), static_cast<unsigned>(i + kBlock - readable)};
 }
 
-// Whether the quick test holds on all of the 64 characters at p.
+// Whether the quick test holds on all of the 64 characters at p; the lanes of `pass` in the first
+// block count as passing.
 template <class Test>
-inline bool quickRun(const unsigned char* p) noexcept {
-  const Block all = _mm_and_si128(_mm_and_si128(Test::quick(load(p)), Test::quick(load(p + 16))),
+inline bool quickRun(const unsigned char* p, Block pass = _mm_setzero_si128()) noexcept {
+  const Block all = _mm_and_si128(_mm_and_si128(_mm_or_si128(Test::quick(load(p)), pass), Test::quick(load(p + 16))),
                                   _mm_and_si128(Test::quick(load(p + 32)), Test::quick(load(p + 48))));
   return lanes(all) == kAllLanes;
 }
 
-// The position of the first of s[0..n) that fails the test; n if all pass. Runs that pass the
-// quick test go 64 characters at a time, the last 64 read as one group however they fall.
+// The position of the first of s[0..n) that fails the test; n if all pass. The blocks are read
+// from the length byte s[-1] on, sixteen bytes apart, as a copy of the text into the caller's
+// buffer has stored them: a read that falls across two such stores waits until both have reached
+// the cache, while one within a store takes its bytes straight from it. Runs that pass the quick
+// test go 64 bytes at a time, the last 64 read as one group however they fall.
 template <class Test>
-std::size_t leadingRun(const unsigned char* s, std::size_t n) noexcept {
+[[gnu::always_inline]] inline std::size_t leadingRun(const unsigned char* s, std::size_t n) noexcept {
   if (n == 0 || !Test::one(s[0])) return 0;  // most texts: no run at all
+  if (n + 1 < kBlock) {
+    std::size_t i = 1;
+    while (i < n && Test::one(s[i])) ++i;
+    return i;
+  }
+  const unsigned char* const p = s - 1;  // p[i] is s[i - 1]; the length byte p[0] counts as passing
+  const std::size_t m = n + 1;
   std::size_t i = 0;
-  while (i + 4 * kBlock <= n && quickRun<Test>(s + i)) i += 4 * kBlock;
-  if (i != 0 && i + 4 * kBlock > n && quickRun<Test>(s + n - 4 * kBlock)) return n;
-  for (; i + kBlock <= n; i += kBlock) {
-    const unsigned failing = ~lanes(Test::block(load(s + i))) & kAllLanes;
-    if (failing != 0) return i + lowestLane(failing);
+  if (m >= 4 * kBlock && quickRun<Test>(p, _mm_cvtsi32_si128(0xFF))) {
+    i = 4 * kBlock;
+    while (i + 4 * kBlock <= m && quickRun<Test>(p + i)) i += 4 * kBlock;
+    if (i + 4 * kBlock > m && quickRun<Test>(p + m - 4 * kBlock)) return n;
   }
-  if (i == n) return n;
-  if (n + 1 >= kBlock) {  // the last sixteen bytes, the length byte at the earliest
-    const unsigned failing = (~lanes(Test::block(load(s + n - kBlock))) & kAllLanes) >> (kBlock - (n - i));
-    return failing != 0 ? i + lowestLane(failing) : n;
+  for (; i + kBlock <= m; i += kBlock) {
+    const unsigned failing = ~lanes(Test::block(load(p + i))) & (i == 0 ? kAllLanes - 1 : kAllLanes);
+    if (failing != 0) return i + lowestLane(failing) - 1;
   }
-  while (i < n && Test::one(s[i])) ++i;
-  return i;
+  if (i == m) return n;
+  // The last bytes, at the top of the last sixteen (i > 0 here, since m >= 16).
+  const unsigned failing = (~lanes(Test::block(load(p + m - kBlock))) & kAllLanes) >> (kBlock - (m - i));
+  return failing != 0 ? i + lowestLane(failing) - 1 : n;
 }
 
 // How many of the n characters at s, in whole groups of four blocks, are blanks: the rest of a
@@ -173,7 +184,7 @@ inline std::size_t blankRun(const unsigned char* s, std::size_t n) noexcept {
 // n less the characters at the end of s[first..n) that pass the test: the scan from the back
 // stops at `first`. As leadingRun, backwards.
 template <class Test>
-std::size_t withoutTrailingRun(const unsigned char* s, std::size_t n, std::size_t first = 0) noexcept {
+[[gnu::always_inline]] inline std::size_t withoutTrailingRun(const unsigned char* s, std::size_t n, std::size_t first = 0) noexcept {
   if (n > first && !Test::one(s[n - 1])) return n;  // most texts: no run at all
   std::size_t end = n;
   while (end >= first + 4 * kBlock && quickRun<Test>(s + end - 4 * kBlock)) end -= 4 * kBlock;

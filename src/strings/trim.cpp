@@ -153,20 +153,23 @@ ShortString RSTRIP(StringVar s) { return in_place::RSTRIP(s); }
 ShortString SPDEL(const ShortString& s) { return in_place::SPDEL(s); }
 ShortString DELSPACE(const ShortString& s) { return in_place::DELSPACE(s); }
 
+namespace {
+
+// The rewrite of STRIP and NOSPACE, apart from their entries, so that a text of white space alone
+// is done with before the rewrite is set up.
+
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
 // the front never looks at the last character, and the scan from the back stops where it ended.
-ShortString in_place::STRIP(StringVar s) noexcept {
+[[gnu::noinline]] ShortString StripFrom(StringVar s, std::size_t front) noexcept {
   CallersText text(s);
-  const std::size_t n = text.length;
-  const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(text.chars, n - 1);
-  const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars, n, front);
+  const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars, text.length, front);
   return scan::keepWithout<Blanks>(text, front, end, Rewrite(text, front)).finish();
 }
 
 // Removes every blank outside quotations. An apostrophe is closed only by an apostrophe and a
 // double quotation mark only by a double quotation mark; an unclosed one keeps the rest whole.
 // Each block marks the lanes inside quotations, marks included, and loses the other blanks.
-ShortString in_place::NOSPACE(StringVar s) noexcept {
+[[gnu::noinline]] ShortString NoSpace(StringVar s) noexcept {
   CallersText text(s);
   const std::size_t n = text.length;
   Rewrite out(text, 0);
@@ -237,6 +240,29 @@ ShortString in_place::NOSPACE(StringVar s) noexcept {
     out.keepLast(w.b, blanksOutside(w.b, inText, w.lane), inText);
   }
   return out.finish();
+}
+
+}  // namespace
+
+ShortString in_place::STRIP(StringVar s) noexcept {
+  const std::size_t n = s.length();
+  const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(s.chars(), n - 1);
+  if (front + 1 >= n) {  // white space up to the last character (a field of blanks): at most that one stays
+    const bool lastStays = n != 0 && !WhiteSpace::one(s.bytes[n]);
+    if (lastStays) s.bytes[1] = s.bytes[n];
+    s.bytes[0] = lastStays ? 1 : 0;
+    return ShortString::fromBytes(s.bytes);
+  }
+  return StripFrom(s, front);
+}
+
+ShortString in_place::NOSPACE(StringVar s) noexcept {
+  // A text of blanks alone (a field) is done with at the speed of the scan for them.
+  if (scan::leadingRun<Blanks>(s.chars(), s.length()) == s.length()) {
+    s.bytes[0] = 0;
+    return ShortString();
+  }
+  return NoSpace(s);
 }
 
 ShortString STRIP(StringVar s) { return in_place::STRIP(s); }

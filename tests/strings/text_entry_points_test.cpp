@@ -159,7 +159,8 @@ class Random {
   std::uint64_t state_;
 };
 
-// A text of runs: of one character the routines treat specially, of letters, or of any bytes.
+// A text of runs: of one character the routines treat specially, of letters, or of any bytes; or
+// all of one character.
 std::string RandomText(Random& random) {
   static const unsigned char kSpecial[] = {' ', '\t', '\n', '\r', '\v', '\f', '\'', '"', 0xDF, 0xE4, 0xF6, 0xFC,
                                            0xC4, 0xD6, 0xDC, '-', 0, 'a', 'z', 'A', 'Z', 'S', 'q', 0xE9};
@@ -168,6 +169,11 @@ std::string RandomText(Random& random) {
                              : random.below(3) == 0 ? 255
                                                     : random.below(256);
   std::string text(length, '\0');
+  if (random.below(8) == 0) {  // a field of one character, say blanks, with at most one other in it
+    text.assign(length, static_cast<char>(kSpecial[random.below(4)]));
+    if (length != 0 && random.below(2) == 0) text[random.below(length)] = static_cast<char>(kSpecial[random.below(std::size(kSpecial))]);
+    return text;
+  }
   for (std::size_t i = 0; i < length;) {
     const std::size_t run = 1 + random.below(random.below(4) == 0 ? 40 : 6);
     const std::size_t kind = random.below(4);
