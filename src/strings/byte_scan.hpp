@@ -10,6 +10,7 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -278,6 +279,40 @@ inline Packed removeLanes(Block b, unsigned removedBits) noexcept {
   b = select(takeMask(1, removedBits), _mm_srli_si128(b, 2), b);
   if ((kPack.far[low] | kPack.far[high]) != 0) b = select(takeMask(2, removedBits), _mm_srli_si128(b, 4), b);
   return {b, kPack.kept[low], kPack.kept[high]};
+}
+
+// The same packing as one byte shuffle, for processors that have one (SSSE3): the kept lanes of
+// each half as lane numbers, from a table. It is not part of the x86-64 baseline, so only code
+// built for it may run this (in a function marked target("ssse3"), where GCC makes the shuffle one
+// pshufb), and only where HasByteShuffle() says so.
+struct ShuffleTables {
+  std::uint8_t from[256][8];  // for each set of removed lanes of a half, where its kept lanes come from
+};
+inline constexpr ShuffleTables kShuffle = [] {
+  ShuffleTables t{};
+  for (unsigned removed = 0; removed < 256; ++removed) {
+    int to = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      if ((removed >> lane & 1) == 0) t.from[removed][to++] = static_cast<std::uint8_t>(lane);
+    }
+  }
+  return t;
+}();
+inline Packed removeLanesByShuffle(Block b, unsigned removedBits) noexcept {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const unsigned low = removedBits & 0xFF, high = removedBits >> 8 & 0xFF;
+  const Block from = _mm_add_epi8(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kShuffle.from[low])),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kShuffle.from[high]))),
+                                  _mm_set_epi64x(0x0808080808080808, 0));  // the upper half's lanes are 8-15
+  const Bytes packed = __builtin_shuffle(std::bit_cast<Bytes>(b), std::bit_cast<Bytes>(from));
+  return {std::bit_cast<Block>(packed), kPack.kept[low], kPack.kept[high]};
+}
+inline bool HasByteShuffle() noexcept { return __builtin_cpu_supports("ssse3"); }
+
+// removeLanes or removeLanesByShuffle.
+template <bool byShuffle>
+inline Packed pack(Block b, unsigned removedBits) noexcept {
+  return byShuffle ? removeLanesByShuffle(b, removedBits) : removeLanes(b, removedBits);
 }
 
 // Writes the first `count` lanes of b at dst, where `room` bytes may be written: one store of

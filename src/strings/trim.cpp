@@ -49,6 +49,7 @@ struct CallersText {
 // taken out the caller's string already holds what is kept and is left alone. Before the first
 // write into it, the caller's text is copied, and at the end the bytes that the last blocks wrote
 // behind the new text are set back from the copy. The result is then the caller's new text.
+template <bool byShuffle>
 struct Rewrite {
   unsigned char* caller;  // the first character
   unsigned char* copy;    // of the caller's string, length byte first
@@ -73,7 +74,7 @@ struct Rewrite {
     read += kBlock;
     if (removedBits == scan::kAllLanes) return;
     copyCaller();
-    const scan::Packed p = scan::removeLanes(b, removedBits);
+    const scan::Packed p = scan::pack<byShuffle>(b, removedBits);
     scan::put(caller + kept, kBlock, p);
     kept += p.low + p.high;
   }
@@ -81,7 +82,7 @@ struct Rewrite {
   // The last block; the lanes `textBits` hold characters.
   void keepLast(Block b, unsigned removedBits, unsigned textBits) noexcept {
     const bool inPlace = kept == read && (removedBits & textBits) == 0;
-    const scan::Packed p = scan::removeLanes(b, removedBits);
+    const scan::Packed p = scan::pack<byShuffle>(b, removedBits);
     if (!inPlace && p.low + p.high != 0) {
       copyCaller();
       scan::put(caller + kept, length - kept, p);
@@ -156,23 +157,25 @@ ShortString DELSPACE(const ShortString& s) { return in_place::DELSPACE(s); }
 namespace {
 
 // The rewrite of STRIP and NOSPACE, apart from their entries, so that a text of white space alone
-// is done with before the rewrite is set up.
+// is done with before the rewrite is set up; packed in steps or by a byte shuffle.
 
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
 // the front never looks at the last character, and the scan from the back stops where it ended.
-[[gnu::noinline]] ShortString StripFrom(StringVar s, std::size_t front) noexcept {
+template <bool byShuffle>
+[[gnu::always_inline]] inline ShortString StripFrom(StringVar s, std::size_t front) noexcept {
   CallersText text(s);
   const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars, text.length, front);
-  return scan::keepWithout<Blanks>(text, front, end, Rewrite(text, front)).finish();
+  return scan::keepWithout<Blanks>(text, front, end, Rewrite<byShuffle>(text, front)).finish();
 }
 
 // Removes every blank outside quotations. An apostrophe is closed only by an apostrophe and a
 // double quotation mark only by a double quotation mark; an unclosed one keeps the rest whole.
 // Each block marks the lanes inside quotations, marks included, and loses the other blanks.
-[[gnu::noinline]] ShortString NoSpace(StringVar s) noexcept {
+template <bool byShuffle>
+[[gnu::always_inline]] inline ShortString NoSpace(StringVar s) noexcept {
   CallersText text(s);
   const std::size_t n = text.length;
-  Rewrite out(text, 0);
+  Rewrite<byShuffle> out(text, 0);
   unsigned char open = 0;  // the mark of a quotation still open at the end of the block before
   // The lanes to take out of a block whose lanes `inText` hold characters, from lane `from` on.
   auto blanksOutside = [&open](Block b, unsigned inText, unsigned from) noexcept {
@@ -242,6 +245,14 @@ namespace {
   return out.finish();
 }
 
+// Each rewrite twice: for the x86-64 baseline, and for processors with a byte shuffle.
+[[gnu::noinline]] ShortString StripWithSteps(StringVar s, std::size_t front) noexcept { return StripFrom<false>(s, front); }
+[[gnu::noinline, gnu::target("ssse3")]] ShortString StripWithShuffle(StringVar s, std::size_t front) noexcept {
+  return StripFrom<true>(s, front);
+}
+[[gnu::noinline]] ShortString NoSpaceWithSteps(StringVar s) noexcept { return NoSpace<false>(s); }
+[[gnu::noinline, gnu::target("ssse3")]] ShortString NoSpaceWithShuffle(StringVar s) noexcept { return NoSpace<true>(s); }
+
 }  // namespace
 
 ShortString in_place::STRIP(StringVar s) noexcept {
@@ -253,7 +264,7 @@ ShortString in_place::STRIP(StringVar s) noexcept {
     s.bytes[0] = lastStays ? 1 : 0;
     return ShortString::fromBytes(s.bytes);
   }
-  return StripFrom(s, front);
+  return scan::HasByteShuffle() ? StripWithShuffle(s, front) : StripWithSteps(s, front);
 }
 
 ShortString in_place::NOSPACE(StringVar s) noexcept {
@@ -262,7 +273,7 @@ ShortString in_place::NOSPACE(StringVar s) noexcept {
     s.bytes[0] = 0;
     return ShortString();
   }
-  return NoSpace(s);
+  return scan::HasByteShuffle() ? NoSpaceWithShuffle(s) : NoSpaceWithSteps(s);
 }
 
 ShortString STRIP(StringVar s) { return in_place::STRIP(s); }

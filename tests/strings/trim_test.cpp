@@ -5,6 +5,7 @@
 
 #include "mervant/mervant.hpp"
 #include "string_testing.hpp"
+#include "strings/byte_scan.hpp"
 #include "strings/trim.hpp"
 
 namespace mervant {
@@ -210,6 +211,36 @@ TEST_F(CallersBuffer, ResultNeverOutgrowsTheCallersString) {
       EXPECT_TRUE(guardIntact());
     }
   }
+}
+
+// The two ways of taking lanes out of a block keep the same lanes in the same order, for every
+// set of removed lanes. Built for SSSE3 like the routines that shuffle, and run only where the
+// processor has it.
+[[gnu::target("ssse3")]] void ExpectSamePacking() {
+  alignas(16) unsigned char bytes[16];
+  for (int lane = 0; lane < 16; ++lane) bytes[lane] = static_cast<unsigned char>(0xA0 + lane);
+  const scan::Block b = scan::load(bytes);
+  for (unsigned removed = 0; removed <= scan::kAllLanes; ++removed) {
+    const scan::Packed steps = scan::removeLanes(b, removed), shuffled = scan::removeLanesByShuffle(b, removed);
+    ASSERT_EQ(steps.low, shuffled.low);
+    ASSERT_EQ(steps.high, shuffled.high);
+    alignas(16) unsigned char a[16], c[16];
+    scan::store(a, steps.b);
+    scan::store(c, shuffled.b);
+    ASSERT_EQ(0, std::memcmp(a, c, steps.low)) << removed;
+    ASSERT_EQ(0, std::memcmp(a + 8, c + 8, steps.high)) << removed;
+    // And they are the kept lanes: each half's, in order.
+    for (unsigned half = 0, to = 0; half < 2; ++half, to = 0) {
+      for (unsigned lane = 8 * half; lane < 8 * half + 8; ++lane) {
+        if ((removed >> lane & 1) == 0) ASSERT_EQ(a[8 * half + to++], bytes[lane]) << removed;
+      }
+    }
+  }
+}
+
+TEST(Trimming, PackingByShuffleKeepsWhatPackingInStepsKeeps) {
+  if (!scan::HasByteShuffle()) GTEST_SKIP() << "this processor has no byte shuffle (SSSE3)";
+  ExpectSamePacking();
 }
 
 }  // namespace
