@@ -1,22 +1,44 @@
 // The text routines in the form that reads the text where it lies, no further than its length
 // byte and characters: the C entry points hand them the caller's bytes, the C++ API its
-// ShortString (RSTRIP's, STRIP's and NOSPACE's forms take the caller's string as the C++ API does). None of them can
-// fail; those that write exactly their result's length byte and characters may have it built
-// straight in a caller's buffer (see the export table). Namespace in_place also holds the inline
-// entry forms of INTSTR and STRINT.
+// ShortString (RSTRIP's, STRIP's and NOSPACE's forms take the caller's string as the C++ API
+// does). None of them can fail; those that write exactly their result's length byte and
+// characters may have it built straight in a caller's buffer (see the export table). Namespace
+// in_place also holds the inline entry forms of INTSTR and STRINT.
+//
+// The forms that are little more than a scan and a copy are defined here and forced inline, so
+// that the C entry points take them into themselves: a call more costs about as much as their work
+// (GCC would make some of them calls again, which measured slower).
 #pragma once
 
 #include <cstdint>
 
 #include "core/text_view.hpp"
 #include "mervant/shortstring.hpp"
+#include "strings/byte_scan.hpp"
 
 namespace mervant::in_place {
 
-ShortString RSTRIP(StringVar s) noexcept;
+// Trimming only shortens the text, so the caller's characters are already in place: only its
+// length byte changes.
+[[gnu::always_inline]] inline ShortString RSTRIP(StringVar s) noexcept {
+  const std::size_t kept = scan::withoutTrailingRun<scan::WhiteSpace>(s.chars(), s.length());
+  s.bytes[0] = static_cast<unsigned char>(kept);
+  ShortString result;
+  scan::copyBytes(result.data(), s.bytes, kept + 1);
+  return result;
+}
+
 ShortString STRIP(StringVar s) noexcept;
 ShortString NOSPACE(StringVar s) noexcept;
-ShortString SPDEL(TextView s) noexcept;
+
+[[gnu::always_inline]] inline ShortString SPDEL(TextView s) noexcept {
+  const std::size_t front = scan::leadingRun<scan::Blanks>(s.chars(), s.length());
+  ShortString result;
+  result.setLength(s.length() - front);
+  scan::copyBytes(result.chars(), s.chars() + front, result.length());
+  return result;
+}
+
 ShortString DELSPACE(TextView s) noexcept;
 
 ShortString UPSTR(TextView text) noexcept;
@@ -25,10 +47,65 @@ ShortString LOWSERCASE(TextView text) noexcept;
 ShortString UPGANS(TextView text) noexcept;
 ShortString EXGANS(TextView text) noexcept;
 
-ShortString F(TextView text, std::uint8_t width) noexcept;
-ShortString LEFT(TextView text, std::uint8_t width) noexcept;
-ShortString RIGHT(TextView text, std::int16_t width) noexcept;
-ShortString RIGHTNULL(TextView text, std::uint8_t width) noexcept;
-ShortString CENTBLEN(TextView text, std::uint8_t width) noexcept;
+// Exactly width characters: cut on the right or filled with blanks on the right.
+namespace detail {
+
+// The first `width` of the n characters at text, filled with blanks on the right up to width.
+[[gnu::always_inline]] inline ShortString LeftAligned(const unsigned char* text, std::size_t n, std::uint8_t width) noexcept {
+  ShortString result;
+  const std::size_t kept = n < width ? n : width;
+  scan::copyBytes(result.chars(), text, kept);
+  scan::fillBytes(result.chars() + kept, ' ', width - kept);
+  result.setLength(width);
+  return result;
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline ShortString F(TextView text, std::uint8_t width) noexcept {
+  return detail::LeftAligned(text.chars(), text.length(), width);
+}
+
+// Leading blanks removed as SPDEL does, then as F.
+[[gnu::always_inline]] inline ShortString LEFT(TextView text, std::uint8_t width) noexcept {
+  const std::size_t front = scan::leadingRun<scan::Blanks>(text.chars(), text.length());
+  return detail::LeftAligned(text.chars() + front, text.length() - front, width);
+}
+
+// Trailing blanks removed, then the last width characters, filled with blanks on the left.
+// A width above 255 is taken as 255: no text can be longer, so the text right-aligned in 255
+// characters is the widest field there is (filling towards a larger width could never finish).
+[[gnu::always_inline]] inline ShortString RIGHT(TextView text, std::int16_t width) noexcept {
+  const std::size_t field = width < 1 ? 0 : width > 255 ? 255 : static_cast<std::size_t>(width);
+  const std::size_t n = field == 0 ? 0 : scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
+  const std::size_t kept = n < field ? n : field;
+  ShortString result;
+  scan::fillBytes(result.chars(), ' ', field - kept);
+  scan::copyBytes(result.chars() + field - kept, text.chars() + n - kept, kept);
+  result.setLength(field);
+  return result;
+}
+
+// Zeros in front until the text is width long; never cuts.
+[[gnu::always_inline]] inline ShortString RIGHTNULL(TextView text, std::uint8_t width) noexcept {
+  const std::size_t zeros = text.length() < width ? width - text.length() : 0;
+  ShortString result;
+  scan::fillBytes(result.chars(), '0', zeros);
+  scan::copyBytes(result.chars() + zeros, text.chars(), text.length());
+  result.setLength(zeros + text.length());
+  return result;
+}
+
+// A shorter text gets half the missing width (rounded down) as leading blanks and nothing
+// behind; a text at least width long is cut to width.
+[[gnu::always_inline]] inline ShortString CENTBLEN(TextView text, std::uint8_t width) noexcept {
+  const std::size_t kept = text.length() < width ? text.length() : width;
+  const std::size_t blanks = text.length() < width ? (width - text.length()) / 2u : 0;
+  ShortString result;
+  scan::fillBytes(result.chars(), ' ', blanks);
+  scan::copyBytes(result.chars() + blanks, text.chars(), kept);
+  result.setLength(blanks + kept);
+  return result;
+}
 
 }  // namespace mervant::in_place

@@ -112,24 +112,6 @@ struct Rewrite {
 
 }  // namespace
 
-// Trimming only shortens the text, so the caller's characters are already in place: only its
-// length byte changes.
-ShortString in_place::RSTRIP(StringVar s) noexcept {
-  const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.chars(), s.length());
-  s.bytes[0] = static_cast<unsigned char>(kept);
-  ShortString result;
-  scan::copyBytes(result.data(), s.bytes, kept + 1);
-  return result;
-}
-
-ShortString in_place::SPDEL(TextView s) noexcept {
-  const std::size_t front = scan::leadingRun<Blanks>(s.chars(), s.length());
-  ShortString result;
-  result.setLength(s.length() - front);
-  scan::copyBytes(result.chars(), s.chars() + front, result.length());
-  return result;
-}
-
 void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<Blanks>(s.chars(), s.length())); }
 
 // The ends are trimmed before the tabs go, so a blank between a tab and an end survives.
