@@ -77,7 +77,7 @@ inline std::uint64_t EightDigits(std::uint32_t v) noexcept { return EightDigitVa
 // (1-11). Nothing behind the text is written: "-" goes first, where a first digit overwrites it
 // when the value is not negative, then the digits straight to their place in one or two
 // overlapping stores, so that no word of the whole text has to be put together first.
-inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept {
+[[gnu::always_inline]] inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept {
   using detail::StoreWord;
   const bool negative = value < 0;
   const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
@@ -130,7 +130,7 @@ inline std::size_t WriteInteger(std::int32_t value, unsigned char* out) noexcept
 
 // The decimal text of value as a length-prefixed text at out: exactly its length byte and
 // characters (2-12 bytes), so that it can be built straight in a caller's buffer.
-inline void StoreIntegerText(std::int32_t value, unsigned char* out) noexcept {
+[[gnu::always_inline]] inline void StoreIntegerText(std::int32_t value, unsigned char* out) noexcept {
   out[0] = static_cast<unsigned char>(WriteInteger(value, out + 1));
 }
 

@@ -18,7 +18,7 @@ ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width);
 namespace in_place {
 // INTSTR's text, built where the result goes. Inline, so that the C entry point writes the
 // caller's buffer itself instead of making one more call.
-inline ShortString INTSTR(std::int32_t value) noexcept {
+[[gnu::always_inline]] inline ShortString INTSTR(std::int32_t value) noexcept {
   ShortString result;
   StoreIntegerText(value, result.data());
   return result;
@@ -26,7 +26,7 @@ inline ShortString INTSTR(std::int32_t value) noexcept {
 
 // STRINT on the text where it lies. Inline, so that the C entry point reads the text itself
 // instead of making one more call.
-inline std::int32_t STRINT(TextView text) noexcept {
+[[gnu::always_inline]] inline std::int32_t STRINT(TextView text) noexcept {
   const IntegerReading reading = ReadIntegerText(text.chars(), text.length(), 0, true);
   SetLastValError(reading.position);
   // When rejected, the number in front of the rejected character.
