@@ -68,13 +68,14 @@ inline void copyFixed(unsigned char* dst, const unsigned char* src) noexcept {
 }
 
 // n bytes from src to dst, which do not overlap, without touching a byte beyond them. Short runs
-// are moved inline; from 64 bytes on libc's memcpy is faster (it moves 32 bytes an instruction),
-// called with a length the compiler cannot bound, since for a length it knows to be below 256 it
-// would expand the copy as `rep movsq` instead, which is several times slower.
+// are moved inline, sixteen bytes at a time up to 191 (measured: below that the call costs more
+// than the wider moves of libc's memcpy save); from there on libc's memcpy, which moves 32 bytes
+// an instruction, called with a length the compiler cannot bound, since for a length it knows to
+// be below 256 it would expand the copy as `rep movsq` instead, which is several times slower.
 inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kBlock) {
     detail::copyTextBytes(dst, src, n);
-  } else if (n < 4 * kBlock) {
+  } else if (n < 12 * kBlock) {
     for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, load(src + i));
     store(dst + n - kBlock, load(src + n - kBlock));
   } else {
