@@ -300,6 +300,11 @@ inline constexpr ShuffleTables kShuffle = [] {
   return t;
 }();
 inline Packed removeLanesByShuffle(Block b, unsigned removedBits) noexcept {
+#if defined(__clang__)
+  // Clang has no byte shuffle by lane numbers known only at run time but the target's own, which
+  // baseline code may not name; built with it (the fuzz targets), this packs in steps.
+  return removeLanes(b, removedBits);
+#else
   using Bytes = unsigned char __attribute__((vector_size(16)));
   const unsigned low = removedBits & 0xFF, high = removedBits >> 8 & 0xFF;
   const Block from = _mm_add_epi8(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kShuffle.from[low])),
@@ -307,6 +312,7 @@ inline Packed removeLanesByShuffle(Block b, unsigned removedBits) noexcept {
                                   _mm_set_epi64x(0x0808080808080808, 0));  // the upper half's lanes are 8-15
   const Bytes packed = __builtin_shuffle(std::bit_cast<Bytes>(b), std::bit_cast<Bytes>(from));
   return {std::bit_cast<Block>(packed), kPack.kept[low], kPack.kept[high]};
+#endif
 }
 inline bool HasByteShuffle() noexcept { return __builtin_cpu_supports("ssse3"); }
 
