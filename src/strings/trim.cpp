@@ -235,9 +235,8 @@ template <bool byShuffle>
 [[gnu::noinline]] ShortString NoSpaceWithSteps(StringVar s) noexcept { return NoSpace<false>(s); }
 [[gnu::noinline, gnu::target("ssse3")]] ShortString NoSpaceWithShuffle(StringVar s) noexcept { return NoSpace<true>(s); }
 
-}  // namespace
-
-ShortString in_place::STRIP(StringVar s) noexcept {
+// The entries: a text of white space alone is done with here, the rest goes to a rewrite.
+[[gnu::always_inline]] inline ShortString StripText(StringVar s, bool byShuffle) noexcept {
   const std::size_t n = s.length();
   const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(s.chars(), n - 1);
   if (front + 1 >= n) {  // white space up to the last character (a field of blanks): at most that one stays
@@ -246,17 +245,23 @@ ShortString in_place::STRIP(StringVar s) noexcept {
     s.bytes[0] = lastStays ? 1 : 0;
     return ShortString::fromBytes(s.bytes);
   }
-  return scan::HasByteShuffle() ? StripWithShuffle(s, front) : StripWithSteps(s, front);
+  return byShuffle ? StripWithShuffle(s, front) : StripWithSteps(s, front);
 }
-
-ShortString in_place::NOSPACE(StringVar s) noexcept {
+[[gnu::always_inline]] inline ShortString NoSpaceText(StringVar s, bool byShuffle) noexcept {
   // A text of blanks alone (a field) is done with at the speed of the scan for them.
   if (scan::leadingRun<Blanks>(s.chars(), s.length()) == s.length()) {
     s.bytes[0] = 0;
     return ShortString();
   }
-  return scan::HasByteShuffle() ? NoSpaceWithShuffle(s) : NoSpaceWithSteps(s);
+  return byShuffle ? NoSpaceWithShuffle(s) : NoSpaceWithSteps(s);
 }
+
+}  // namespace
+
+ShortString in_place::STRIP(StringVar s) noexcept { return StripText(s, scan::HasByteShuffle()); }
+ShortString in_place::NOSPACE(StringVar s) noexcept { return NoSpaceText(s, scan::HasByteShuffle()); }
+ShortString StripPackedBy(StringVar s, bool byShuffle) noexcept { return StripText(s, byShuffle); }
+ShortString NoSpacePackedBy(StringVar s, bool byShuffle) noexcept { return NoSpaceText(s, byShuffle); }
 
 ShortString STRIP(StringVar s) { return in_place::STRIP(s); }
 ShortString NOSPACE(StringVar s) { return in_place::NOSPACE(s); }

@@ -71,10 +71,10 @@ ShortString Nospace(ShortString s) {
 
 // Calls a by-reference routine on a copy of the text and checks that the caller's string ends up
 // holding exactly the returned text.
-template <ShortString (*Routine)(StringVar)>
-ShortString InPlace(const ShortString& text) {
+template <auto Routine, class... Options>
+ShortString InPlace(const ShortString& text, Options... options) {
   ShortString var = text;
-  const ShortString result = Routine(StringVar(var));
+  const ShortString result = Routine(StringVar(var), options...);
   EXPECT_EQ(var, result);
   return result;
 }
@@ -143,6 +143,12 @@ TEST(Trimming, OnePassRoutinesMatchTheWrittenAlgorithms) {
     EXPECT_EQ(DELSPACE(text), reference::Delspace(text));
     EXPECT_EQ(InPlace<STRIP>(text), reference::Strip(text));
     EXPECT_EQ(InPlace<NOSPACE>(text), reference::Nospace(text));
+    // Both ways of packing, whichever the processor makes the routines use.
+    for (const bool byShuffle : {false, true}) {
+      if (byShuffle && !scan::HasByteShuffle()) continue;
+      EXPECT_EQ(InPlace<StripPackedBy>(text, byShuffle), reference::Strip(text)) << byShuffle;
+      EXPECT_EQ(InPlace<NoSpacePackedBy>(text, byShuffle), reference::Nospace(text)) << byShuffle;
+    }
     ShortString spdel = text;
     reference::DeleteLeadingBlanks(spdel);
     EXPECT_EQ(SPDEL(text), spdel);
