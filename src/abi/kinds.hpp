@@ -566,7 +566,7 @@ struct ResultKind<Real48> {
   using CType = MvReal48;
   static CType toC(Real48 v) noexcept {
     MvReal48 r;
-    std::memcpy(r.bytes, v.bytes().data(), sizeof r.bytes);
+    v.toBytes(r.bytes);
     return r;
   }
   static void to16(Real48 v, MvRegisters16& r) noexcept {

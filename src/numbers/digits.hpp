@@ -104,7 +104,7 @@ inline std::uint64_t EightDigits(std::uint32_t v) noexcept { return EightDigitVa
     return 4 + negative;
   }
   if (magnitude < 100000000) {
-    // Three to eight digits: the eight with their leading zeros, which are the lowest zero bytes
+    // Five to eight digits: the eight with their leading zeros, which are the lowest zero bytes
     // of the digit values, shifted out.
     const std::uint64_t values = EightDigitValues(magnitude);
     const int zeroBits = std::countr_zero(values) & ~7;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fpu_control.h>
-#include <type_traits>
 
 #include "mervant/real48.hpp"
 
@@ -57,10 +56,7 @@ inline std::int64_t WholeToInteger(long double x) noexcept {
 // of the library that is not inline gives a real back as such a word: GCC takes a six-byte value
 // that a call gives back apart byte by byte, and reading it again waits for those stores.
 inline Real48 Real48FromWord(std::uint64_t word) noexcept {
-  static_assert(std::is_trivially_copyable_v<Real48> && sizeof(Real48) == 6);
-  Real48 real;
-  std::memcpy(static_cast<void*>(&real), &word, sizeof real);  // its six bytes are all it holds
-  return real;
+  return Real48::fromBytes(reinterpret_cast<const std::uint8_t*>(&word));
 }
 
 // Real48::fromLongDouble of the extended real with these bits, as a word; throws Overflow in the

@@ -35,7 +35,6 @@ inline Block inRange(Block b, unsigned char lo, unsigned char hi) noexcept {
   return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(b, splat(lo)), splat(static_cast<unsigned char>(hi - lo))),
                         _mm_setzero_si128());
 }
-// `yes` in the lanes of the mask, b in the others.
 // The first `count` (0-16) bytes at p as a block, zeros in the lanes above, reading nothing
 // beyond p[count - 1]; and the first `count` lanes of b stored at p, nothing beyond them. Both go
 // through registers only, so that they do not wait on stores still on their way to memory.
@@ -53,6 +52,7 @@ inline void storeFirst(unsigned char* p, Block b, std::size_t count) noexcept {
   const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(b, b)));
   StoreLowBytes(p, static_cast<Uint128>(high) << 64 | low, count);
 }
+// `yes` in the lanes of the mask, b in the others.
 inline Block select(Block mask, Block yes, Block b) noexcept {
   return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, b));
 }

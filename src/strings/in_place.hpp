@@ -47,7 +47,6 @@ ShortString LOWSERCASE(TextView text) noexcept;
 ShortString UPGANS(TextView text) noexcept;
 ShortString EXGANS(TextView text) noexcept;
 
-// Exactly width characters: cut on the right or filled with blanks on the right.
 namespace detail {
 
 // The first `width` of the n characters at text, filled with blanks on the right up to width.
@@ -62,6 +61,7 @@ namespace detail {
 
 }  // namespace detail
 
+// Exactly width characters: cut on the right or filled with blanks on the right.
 [[gnu::always_inline]] inline ShortString F(TextView text, std::uint8_t width) noexcept {
   return detail::LeftAligned(text.chars(), text.length(), width);
 }
