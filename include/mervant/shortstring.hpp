@@ -19,7 +19,8 @@ namespace detail {
 // bytes go as two overlapping moves, which costs less than a call; longer texts call libc's
 // memcpy with the length hidden from the compiler, since for a length it knows to be that small
 // GCC expands memcpy as `rep movsq`, several times slower than libc's memcpy on these sizes.
-inline void copyTextBytes(void* to, const void* from, std::size_t n) noexcept {
+// Always inline: made a call of its own, the short moves would cost the call they save.
+[[gnu::always_inline]] inline void copyTextBytes(void* to, const void* from, std::size_t n) noexcept {
   auto* d = static_cast<unsigned char*>(to);
   const auto* s = static_cast<const unsigned char*>(from);
   const auto moveTwo = [&](auto word) {

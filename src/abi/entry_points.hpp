@@ -102,7 +102,16 @@ struct Signature<Fn> {
         ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));
         return;
       }
+      return callStagedApart(entry, c...);
+    } else {
+      return callStaged(entry, c...);
     }
+  }
+
+  // The staged call, kept out of the entry that builds in place: taken into it, its buffer and
+  // handler would give that entry a stack frame and saved registers on every call.
+  template <class... C>
+  [[gnu::noinline, gnu::cold]] static CResult callStagedApart(const void* entry, C... c) noexcept {
     return callStaged(entry, c...);
   }
 

@@ -59,20 +59,12 @@ inline Block select(Block mask, Block yes, Block b) noexcept {
 inline unsigned lowestLane(unsigned bits) noexcept { return static_cast<unsigned>(__builtin_ctz(bits)); }
 inline unsigned highestLane(unsigned bits) noexcept { return 31u - static_cast<unsigned>(__builtin_clz(bits)); }
 
-// Moves of a fixed size: the compiler makes each one load and store.
-template <std::size_t size>
-inline void copyFixed(unsigned char* dst, const unsigned char* src) noexcept {
-  unsigned char bytes[size];
-  __builtin_memcpy(bytes, src, size);
-  __builtin_memcpy(dst, bytes, size);
-}
-
 // n bytes from src to dst, which do not overlap, without touching a byte beyond them. Short runs
 // are moved inline, sixteen bytes at a time up to 191 (measured: below that the call costs more
 // than the wider moves of libc's memcpy save); from there on libc's memcpy, which moves 32 bytes
 // an instruction, called with a length the compiler cannot bound, since for a length it knows to
 // be below 256 it would expand the copy as `rep movsq` instead, which is several times slower.
-inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
+[[gnu::always_inline]] inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kBlock) {
     detail::copyTextBytes(dst, src, n);
   } else if (n < 12 * kBlock) {
@@ -84,24 +76,22 @@ inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t 
   }
 }
 
-// n copies of c at dst, in the same way.
-inline void fillBytes(unsigned char* dst, unsigned char c, std::size_t n) noexcept {
+// n copies of c at dst, in the same way; nothing at all for n == 0, which the fields often ask for.
+[[gnu::always_inline]] inline void fillBytes(unsigned char* dst, unsigned char c, std::size_t n) noexcept {
   if (n >= 4 * kBlock) {
     asm("" : "+r"(n));
     std::memset(dst, c, n);
-    return;
-  }
-  alignas(16) unsigned char pattern[kBlock];
-  store(pattern, splat(c));
-  if (n >= kBlock) {
+  } else if (n >= kBlock) {
     for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, splat(c));
     store(dst + n - kBlock, splat(c));
   } else if (n >= 8) {
-    copyFixed<8>(dst, pattern);
-    copyFixed<8>(dst + n - 8, pattern);
+    const std::uint64_t word = 0x0101010101010101u * c;
+    std::memcpy(dst, &word, 8);
+    std::memcpy(dst + n - 8, &word, 8);
   } else if (n >= 4) {
-    copyFixed<4>(dst, pattern);
-    copyFixed<4>(dst + n - 4, pattern);
+    const std::uint32_t word = 0x01010101u * c;
+    std::memcpy(dst, &word, 4);
+    std::memcpy(dst + n - 4, &word, 4);
   } else if (n > 0) {
     dst[0] = dst[n / 2] = dst[n - 1] = c;
   }

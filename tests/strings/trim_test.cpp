@@ -238,7 +238,9 @@ TEST_F(CallersBuffer, ResultNeverOutgrowsTheCallersString) {
     // And they are the kept lanes: each half's, in order.
     for (unsigned half = 0, to = 0; half < 2; ++half, to = 0) {
       for (unsigned lane = 8 * half; lane < 8 * half + 8; ++lane) {
-        if ((removed >> lane & 1) == 0) ASSERT_EQ(a[8 * half + to++], bytes[lane]) << removed;
+        if ((removed >> lane & 1) == 0) {
+          ASSERT_EQ(a[8 * half + to++], bytes[lane]) << removed;
+        }
       }
     }
   }
