@@ -256,12 +256,16 @@ void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain) {
 #define MERVANT_CPP(NAME) [](const ShortString& t, std::uint16_t) { return mervant::NAME(t); }
 #define MERVANT_CPP_WIDTH(NAME, Width) \
   [](const ShortString& t, std::uint16_t w) { return mervant::NAME(t, static_cast<Width>(w)); }
+// The std::string forms are wrapped in lambdas, so that every one of them is inlined into the loop
+// that calls it, as a careful programmer's own code would be, and none is called through a pointer.
 #define MERVANT_PLAIN(FN) [](std::string_view s, std::size_t, std::string& out) { FN(s, out); }
+#define MERVANT_PLAIN_WIDTH(FN) [](std::string_view s, std::size_t w, std::string& out) { FN(s, w, out); }
+#define MERVANT_PLAIN_IN_PLACE(FN) [](std::string& s) { FN(s); }
 
 const int registered = [] {
-  RegisterInPlace("RSTRIP", &::RSTRIP, [](StringVar s) { return mervant::RSTRIP(s); }, &careful::Rstrip);
-  RegisterInPlace("STRIP", &::STRIP, [](StringVar s) { return mervant::STRIP(s); }, &careful::Strip);
-  RegisterInPlace("NOSPACE", &::NOSPACE, [](StringVar s) { return mervant::NOSPACE(s); }, &careful::Nospace);
+  RegisterInPlace("RSTRIP", &::RSTRIP, [](StringVar s) { return mervant::RSTRIP(s); }, MERVANT_PLAIN_IN_PLACE(careful::Rstrip));
+  RegisterInPlace("STRIP", &::STRIP, [](StringVar s) { return mervant::STRIP(s); }, MERVANT_PLAIN_IN_PLACE(careful::Strip));
+  RegisterInPlace("NOSPACE", &::NOSPACE, [](StringVar s) { return mervant::NOSPACE(s); }, MERVANT_PLAIN_IN_PLACE(careful::Nospace));
   RegisterByValue("SPDEL", MERVANT_TEXT(SPDEL), MERVANT_CPP(SPDEL), MERVANT_PLAIN(careful::Spdel));
   RegisterByValue("DELSPACE", MERVANT_TEXT(DELSPACE), MERVANT_CPP(DELSPACE), MERVANT_PLAIN(careful::Delspace));
   RegisterByValue("UPSTR", MERVANT_TEXT(UPSTR), MERVANT_CPP(UPSTR), MERVANT_PLAIN(careful::Upstr));
@@ -271,15 +275,15 @@ const int registered = [] {
                   [](std::string_view s, std::size_t, std::string& out) { careful::Quoted(s, out, false); });
   RegisterByValue("EXGANS", MERVANT_TEXT(EXGANS), MERVANT_CPP(EXGANS),
                   [](std::string_view s, std::size_t, std::string& out) { careful::Quoted(s, out, true); });
-  RegisterByValue("F", MERVANT_TEXT_WIDTH(F), MERVANT_CPP_WIDTH(F, std::uint8_t), &careful::Fixed);
+  RegisterByValue("F", MERVANT_TEXT_WIDTH(F), MERVANT_CPP_WIDTH(F, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Fixed));
   RegisterByValue("LEFT", MERVANT_TEXT_WIDTH(LEFT), MERVANT_CPP_WIDTH(LEFT, std::uint8_t),
                   [](std::string_view s, std::size_t w, std::string& out) {
                     careful::Fixed(s.substr(careful::LeadingBlanks(s)), w, out);
                   });
   RegisterByValue("RIGHT", [](unsigned char* r, const unsigned char* t, std::uint16_t w) { ::RIGHT(r, t, static_cast<std::int16_t>(w)); },
-                  MERVANT_CPP_WIDTH(RIGHT, std::int16_t), &careful::Right);
-  RegisterByValue("RIGHTNULL", MERVANT_TEXT_WIDTH(RIGHTNULL), MERVANT_CPP_WIDTH(RIGHTNULL, std::uint8_t), &careful::Rightnull);
-  RegisterByValue("CENTBLEN", MERVANT_TEXT_WIDTH(CENTBLEN), MERVANT_CPP_WIDTH(CENTBLEN, std::uint8_t), &careful::Centblen);
+                  MERVANT_CPP_WIDTH(RIGHT, std::int16_t), MERVANT_PLAIN_WIDTH(careful::Right));
+  RegisterByValue("RIGHTNULL", MERVANT_TEXT_WIDTH(RIGHTNULL), MERVANT_CPP_WIDTH(RIGHTNULL, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Rightnull));
+  RegisterByValue("CENTBLEN", MERVANT_TEXT_WIDTH(CENTBLEN), MERVANT_CPP_WIDTH(CENTBLEN, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Centblen));
   return 0;
 }();
 
