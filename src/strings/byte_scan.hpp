@@ -76,6 +76,20 @@ inline unsigned highestLane(unsigned bits) noexcept { return 31u - static_cast<u
   }
 }
 
+// The same copy in blocks that end at the end of the n bytes, for bytes that a caller has just
+// copied into its buffer: a copy stores its last bytes in blocks that end where it ends, and a
+// read that falls within one store takes its bytes from it at once, where one across two waits
+// until both have reached memory.
+[[gnu::always_inline]] inline void copyBytesFromTheEnd(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
+  if (n < kBlock) {
+    detail::copyTextBytes(dst, src, n);
+    return;
+  }
+  std::size_t i = n;
+  for (; i >= kBlock; i -= kBlock) store(dst + i - kBlock, load(src + i - kBlock));
+  if (i != 0) store(dst, load(src));
+}
+
 // n copies of c at dst, in the same way; nothing at all for n == 0, which the fields often ask for.
 [[gnu::always_inline]] inline void fillBytes(unsigned char* dst, unsigned char c, std::size_t n) noexcept {
   if (n >= 4 * kBlock) {

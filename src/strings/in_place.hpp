@@ -24,7 +24,8 @@ namespace mervant::in_place {
   const std::size_t kept = scan::withoutTrailingRun<scan::WhiteSpace>(s.chars(), s.length());
   s.bytes[0] = static_cast<unsigned char>(kept);
   ShortString result;
-  scan::copyBytes(result.data(), s.bytes, kept + 1);
+  result.setLength(kept);
+  scan::copyBytesFromTheEnd(result.chars(), s.chars(), kept);
   return result;
 }
 
