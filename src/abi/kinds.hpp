@@ -71,8 +71,9 @@ class Host16 final : public heap::HostMemory {
 // The low byte of a 16-bit slot: how every 8-bit value arrives.
 constexpr std::uint8_t lowByte(std::uint16_t slot) noexcept { return static_cast<std::uint8_t>(slot & 0xFF); }
 
-// Whether the `count` bytes at `bytes` and a 256-byte result buffer share a byte. Both ends are
-// compared before one branch: an argument below the buffer, as most are, is no rarer case to jump to.
+// Whether the `count` bytes at `bytes` and a 256-byte result buffer share a byte. Written without a
+// short circuit: GCC then first tests whether the buffer starts before the argument's end, which an
+// argument below the buffer (as most are) fails at once, instead of jumping aside for the other end.
 inline bool MeetsResultBuffer(const unsigned char* bytes, std::size_t count, const unsigned char* result) noexcept {
   const auto first = reinterpret_cast<std::uintptr_t>(bytes), out = reinterpret_cast<std::uintptr_t>(result);
   return static_cast<bool>(static_cast<unsigned>(first < out + 256) & static_cast<unsigned>(out < first + count));
