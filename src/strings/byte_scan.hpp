@@ -64,12 +64,20 @@ inline unsigned highestLane(unsigned bits) noexcept { return 31u - static_cast<u
 // than the wider moves of libc's memcpy save); from there on libc's memcpy, which moves 32 bytes
 // an instruction, called with a length the compiler cannot bound, since for a length it knows to
 // be below 256 it would expand the copy as `rep movsq` instead, which is several times slower.
-[[gnu::always_inline]] inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
+inline constexpr std::size_t kLibcCopyFrom = 12 * kBlock;
+
+// The inline copy, for any n; below kLibcCopyFrom it is the faster one.
+[[gnu::always_inline]] inline void copyBytesInline(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kBlock) {
     detail::copyTextBytes(dst, src, n);
-  } else if (n < 12 * kBlock) {
+  } else {
     for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, load(src + i));
     store(dst + n - kBlock, load(src + n - kBlock));
+  }
+}
+[[gnu::always_inline]] inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
+  if (n < kLibcCopyFrom) {
+    copyBytesInline(dst, src, n);
   } else {
     asm("" : "+r"(n));
     std::memcpy(dst, src, n);
@@ -90,13 +98,19 @@ inline unsigned highestLane(unsigned bits) noexcept { return 31u - static_cast<u
   if (i != 0) store(dst, load(src));
 }
 
-// n copies of c at dst, in the same way; nothing at all for n == 0, which the fields often ask for.
-[[gnu::always_inline]] inline void fillBytes(unsigned char* dst, unsigned char c, std::size_t n) noexcept {
-  if (n >= 4 * kBlock) {
-    asm("" : "+r"(n));
-    std::memset(dst, c, n);
+// n copies of c at dst, in the same way, libc's memset from kLibcFillFrom bytes on; nothing at all
+// for n == 0, which the fields often ask for.
+inline constexpr std::size_t kLibcFillFrom = 4 * kBlock;
+
+// The inline fill of fewer than kLibcFillFrom bytes, block by block (GCC would make a loop a call
+// of memset).
+[[gnu::always_inline]] inline void fillFewBytes(unsigned char* dst, unsigned char c, std::size_t n) noexcept {
+  if (n == 0) {
+    return;
   } else if (n >= kBlock) {
-    for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, splat(c));
+    store(dst, splat(c));
+    if (n > 2 * kBlock) store(dst + kBlock, splat(c));
+    if (n > 3 * kBlock) store(dst + 2 * kBlock, splat(c));
     store(dst + n - kBlock, splat(c));
   } else if (n >= 8) {
     const std::uint64_t word = 0x0101010101010101u * c;
@@ -106,8 +120,32 @@ inline unsigned highestLane(unsigned bits) noexcept { return 31u - static_cast<u
     const std::uint32_t word = 0x01010101u * c;
     std::memcpy(dst, &word, 4);
     std::memcpy(dst + n - 4, &word, 4);
-  } else if (n > 0) {
+  } else {
     dst[0] = dst[n / 2] = dst[n - 1] = c;
+  }
+}
+[[gnu::always_inline]] inline void fillBytes(unsigned char* dst, unsigned char c, std::size_t n) noexcept {
+  if (n >= kLibcFillFrom) {
+    asm("" : "+r"(n));
+    std::memset(dst, c, n);
+  } else {
+    fillFewBytes(dst, c, n);
+  }
+}
+
+// A field's copy of n bytes from src to copyTo and fill of m copies of c at fillAt, in places
+// that do not overlap. Whichever may call libc goes last, so that the call is the caller's last
+// step, a jump that needs no saved registers. (In a field of at most 255 characters only one of
+// them can be that long; for a longer one the inline copy is only slower.)
+[[gnu::always_inline]] inline void copyAndFill(unsigned char* copyTo, const unsigned char* src, std::size_t n,
+                                               unsigned char* fillAt, unsigned char c, std::size_t m) noexcept {
+  if (m < kLibcFillFrom) {
+    fillFewBytes(fillAt, c, m);
+    copyBytes(copyTo, src, n);
+  } else {
+    copyBytesInline(copyTo, src, n);
+    asm("" : "+r"(m));
+    std::memset(fillAt, c, m);
   }
 }
 

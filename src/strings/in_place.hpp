@@ -51,12 +51,13 @@ ShortString EXGANS(TextView text) noexcept;
 namespace detail {
 
 // The first `width` of the n characters at text, filled with blanks on the right up to width.
+// (The fields set their length byte first, so that a copy or fill that calls libc is their last
+// step.)
 [[gnu::always_inline]] inline ShortString LeftAligned(const unsigned char* text, std::size_t n, std::uint8_t width) noexcept {
-  ShortString result;
   const std::size_t kept = n < width ? n : width;
-  scan::copyBytes(result.chars(), text, kept);
-  scan::fillBytes(result.chars() + kept, ' ', width - kept);
+  ShortString result;
   result.setLength(width);
+  scan::copyAndFill(result.chars(), text, kept, result.chars() + kept, ' ', width - kept);
   return result;
 }
 
@@ -81,9 +82,8 @@ namespace detail {
   const std::size_t n = field == 0 ? 0 : scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t kept = n < field ? n : field;
   ShortString result;
-  scan::fillBytes(result.chars(), ' ', field - kept);
-  scan::copyBytes(result.chars() + field - kept, text.chars() + n - kept, kept);
   result.setLength(field);
+  scan::copyAndFill(result.chars() + field - kept, text.chars() + n - kept, kept, result.chars(), ' ', field - kept);
   return result;
 }
 
@@ -91,9 +91,8 @@ namespace detail {
 [[gnu::always_inline]] inline ShortString RIGHTNULL(TextView text, std::uint8_t width) noexcept {
   const std::size_t zeros = text.length() < width ? width - text.length() : 0;
   ShortString result;
-  scan::fillBytes(result.chars(), '0', zeros);
-  scan::copyBytes(result.chars() + zeros, text.chars(), text.length());
   result.setLength(zeros + text.length());
+  scan::copyAndFill(result.chars() + zeros, text.chars(), text.length(), result.chars(), '0', zeros);
   return result;
 }
 
@@ -103,9 +102,8 @@ namespace detail {
   const std::size_t kept = text.length() < width ? text.length() : width;
   const std::size_t blanks = text.length() < width ? (width - text.length()) / 2u : 0;
   ShortString result;
-  scan::fillBytes(result.chars(), ' ', blanks);
-  scan::copyBytes(result.chars() + blanks, text.chars(), kept);
   result.setLength(blanks + kept);
+  scan::copyAndFill(result.chars() + blanks, text.chars(), kept, result.chars(), ' ', blanks);
   return result;
 }
 
