@@ -34,7 +34,13 @@
 extern "C" {
 #endif
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && defined(__has_attribute)
+#if __has_attribute(noplt)
+#define MV_API __attribute__((visibility("default"), noplt))
+#else
+#define MV_API __attribute__((visibility("default")))
+#endif
+#elif defined(__GNUC__)
 #define MV_API __attribute__((visibility("default")))
 #else
 #define MV_API
