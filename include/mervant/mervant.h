@@ -34,6 +34,8 @@
 extern "C" {
 #endif
 
+/* Exported; and where the compiler knows `noplt`, called through the caller's GOT entry, resolved
+   when the library is loaded, instead of through a PLT stub: one jump less on every call. */
 #if defined(__GNUC__) && defined(__has_attribute)
 #if __has_attribute(noplt)
 #define MV_API __attribute__((visibility("default"), noplt))
