@@ -34,9 +34,10 @@ ShortString NOSPACE(StringVar s) noexcept;
 
 [[gnu::always_inline]] inline ShortString SPDEL(TextView s) noexcept {
   const std::size_t front = scan::leadingRun<scan::Blanks>(s.chars(), s.length());
+  const std::size_t kept = s.length() - front;
   ShortString result;
-  result.setLength(s.length() - front);
-  scan::copyBytes(result.chars(), s.chars() + front, result.length());
+  result.setLength(kept);
+  scan::copyBytes(result.chars(), s.chars() + front, kept);
   return result;
 }
 
@@ -89,10 +90,11 @@ namespace detail {
 
 // Zeros in front until the text is width long; never cuts.
 [[gnu::always_inline]] inline ShortString RIGHTNULL(TextView text, std::uint8_t width) noexcept {
-  const std::size_t zeros = text.length() < width ? width - text.length() : 0;
+  const std::size_t n = text.length();
+  const std::size_t zeros = n < width ? width - n : 0;
   ShortString result;
-  result.setLength(zeros + text.length());
-  scan::copyAndFill(result.chars() + zeros, text.chars(), text.length(), result.chars(), '0', zeros);
+  result.setLength(zeros + n);
+  scan::copyAndFill(result.chars() + zeros, text.chars(), n, result.chars(), '0', zeros);
   return result;
 }
 
