@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mervant/mervant.hpp"
+#include "abi/entry_points.hpp"
 #include "dates/dateparse.hpp"
 #include "numbers/decimal_text.hpp"
 #include "numbers/integer_text.hpp"
@@ -42,6 +43,18 @@ MERVANT_IN_PLACE_FORM(STRINT)
 MERVANT_IN_PLACE_FORM(STRDEZ)
 MERVANT_IN_PLACE_FORM(STRDATE)
 #undef MERVANT_IN_PLACE_FORM
+
+#define MERVANT_BUILT_AT(NAME)                                   \
+  template <>                                                    \
+  struct ResultBuiltAt<&mervant::in_place::NAME> {               \
+    static constexpr auto kRoutine = &mervant::in_place::NAME##Into; \
+  };
+MERVANT_BUILT_AT(STRIP)
+MERVANT_BUILT_AT(NOSPACE)
+MERVANT_BUILT_AT(DOWNSTR)
+MERVANT_BUILT_AT(UPGANS)
+MERVANT_BUILT_AT(EXGANS)
+#undef MERVANT_BUILT_AT
 
 }  // namespace mervant::abi
 

@@ -18,6 +18,12 @@ namespace mervant::abi {
 template <auto Fn>
 struct Signature;
 
+// For a routine that also comes in a form building its result at a given place, kRoutine names
+// that form (void(void* result, the routine's parameters)); an entry point that builds the
+// result in the caller's buffer then calls it as its last step.
+template <auto Fn>
+struct ResultBuiltAt {};
+
 // Whether a parameter kind hands the routine a copy of its own, taken before the routine runs, so
 // that nothing the routine reads can lie in the caller's result buffer.
 template <class K>
@@ -84,6 +90,10 @@ struct Signature<Fn> {
   [[gnu::always_inline]] static inline R invoke(const Tuple& c, std::index_sequence<J...>) {
     return Fn(makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);
   }
+  template <class Tuple, std::size_t... J>
+  [[gnu::always_inline]] static inline void invokeBuiltAt(void* result, const Tuple& c, std::index_sequence<J...>) noexcept {
+    ResultBuiltAt<Fn>::kRoutine(result, makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);
+  }
 
   // The body of the C entry point. A result built in place goes straight into the caller's
   // buffer (kResultInPlace: see the export table), so that nothing is copied out and nothing waits
@@ -99,8 +109,12 @@ struct Signature<Fn> {
       unsigned char* const result = std::get<0>(args);
       if (result != nullptr && !anyOverlapsResult(args, std::index_sequence_for<P...>{})) [[likely]] {
         ClearLastFailure();
-        ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));
-        return;
+        if constexpr (requires { ResultBuiltAt<Fn>::kRoutine; }) {
+          return invokeBuiltAt(result, args, std::index_sequence_for<P...>{});
+        } else {
+          ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));
+          return;
+        }
       }
       return callStagedApart(entry, c...);
     } else {

@@ -42,9 +42,9 @@ std::size_t Room(std::size_t at, std::size_t following) noexcept {
   return following < kBytes - at ? following : kBytes - at;
 }
 
-// Each block mapped on its own, into a result of the same length.
+// Each block mapped on its own, into a result of the same length (taken into the routine's function).
 template <class Map>
-ShortString MapBlocks(TextView text, Map map) noexcept {
+[[gnu::always_inline]] inline ShortString MapBlocks(TextView text, Map map) noexcept {
   ShortString result;
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
     scan::storeFirst(result.data() + kBlock * j, map(b), count);
@@ -70,8 +70,9 @@ enum class Quoted { UpperOutside, ZeroInside };
 
 // The scan UPGANS and EXGANS share: every quotation mark switches between outside and inside,
 // whichever mark opened the quotation; the marks themselves stay. Whether a lane is inside is the
-// parity of the marks before it.
-ShortString ConvertAroundQuotes(TextView text, Quoted mode) noexcept {
+// parity of the marks before it. (Taken into each routine's function, which builds the result where
+// its caller wants it.)
+[[gnu::always_inline]] inline ShortString ConvertAroundQuotes(TextView text, Quoted mode) noexcept {
   ShortString result;
   bool inside = false;  // after the block before
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
@@ -184,8 +185,8 @@ ShortString in_place::UPSTR(TextView text) noexcept {
   return result;
 }
 
-ShortString in_place::DOWNSTR(TextView text) noexcept {
-  return MapBlocks(text, [](Block b) { return scan::Lower<true>::block(b); });
+void in_place::DOWNSTRInto(void* __restrict result, TextView text) noexcept {
+  ::new (result) ShortString(MapBlocks(text, [](Block b) { return scan::Lower<true>::block(b); }));
 }
 
 // Name form: A-Z lowered (a zero byte ends the text), then a-z raised at the start and after every
@@ -211,9 +212,13 @@ ShortString in_place::LOWSERCASE(TextView text) noexcept {
   return result;
 }
 
-ShortString in_place::UPGANS(TextView text) noexcept { return ConvertAroundQuotes(text, Quoted::UpperOutside); }
+void in_place::UPGANSInto(void* __restrict result, TextView text) noexcept {
+  ::new (result) ShortString(ConvertAroundQuotes(text, Quoted::UpperOutside));
+}
 
-ShortString in_place::EXGANS(TextView text) noexcept { return ConvertAroundQuotes(text, Quoted::ZeroInside); }
+void in_place::EXGANSInto(void* __restrict result, TextView text) noexcept {
+  ::new (result) ShortString(ConvertAroundQuotes(text, Quoted::ZeroInside));
+}
 
 ShortString UPSTR(const ShortString& text) { return in_place::UPSTR(text); }
 ShortString DOWNSTR(const ShortString& text) { return in_place::DOWNSTR(text); }

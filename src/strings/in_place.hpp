@@ -29,8 +29,25 @@ namespace mervant::in_place {
   return result;
 }
 
-ShortString STRIP(StringVar s) noexcept;
-ShortString NOSPACE(StringVar s) noexcept;
+// The routines too large to be taken into their entry points come in a form that builds the
+// result in the 256 bytes at `result`, so that an entry point can make the call its last step, a
+// jump: GCC makes no jump of a call that returns a ShortString into somebody else's buffer. The
+// form that returns it is built on that one.
+void STRIPInto(void* __restrict result, StringVar s) noexcept;
+void NOSPACEInto(void* __restrict result, StringVar s) noexcept;
+void DOWNSTRInto(void* __restrict result, TextView text) noexcept;
+void UPGANSInto(void* __restrict result, TextView text) noexcept;
+void EXGANSInto(void* __restrict result, TextView text) noexcept;
+
+template <auto Into, class Text>
+[[gnu::always_inline]] inline ShortString BuiltBy(Text text) noexcept {
+  ShortString result;
+  Into(&result, text);
+  return result;
+}
+
+inline ShortString STRIP(StringVar s) noexcept { return BuiltBy<&STRIPInto>(s); }
+inline ShortString NOSPACE(StringVar s) noexcept { return BuiltBy<&NOSPACEInto>(s); }
 
 [[gnu::always_inline]] inline ShortString SPDEL(TextView s) noexcept {
   const std::size_t front = scan::leadingRun<scan::Blanks>(s.chars(), s.length());
@@ -43,11 +60,13 @@ ShortString NOSPACE(StringVar s) noexcept;
 
 ShortString DELSPACE(TextView s) noexcept;
 
+// UPSTR returns its result: built at a given place, GCC gave its code for ß other registers and
+// made it slower (23 to 26-31 ns on 255 ß).
 ShortString UPSTR(TextView text) noexcept;
-ShortString DOWNSTR(TextView text) noexcept;
+inline ShortString DOWNSTR(TextView text) noexcept { return BuiltBy<&DOWNSTRInto>(text); }
 ShortString LOWSERCASE(TextView text) noexcept;
-ShortString UPGANS(TextView text) noexcept;
-ShortString EXGANS(TextView text) noexcept;
+inline ShortString UPGANS(TextView text) noexcept { return BuiltBy<&UPGANSInto>(text); }
+inline ShortString EXGANS(TextView text) noexcept { return BuiltBy<&EXGANSInto>(text); }
 
 namespace detail {
 

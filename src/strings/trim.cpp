@@ -258,8 +258,8 @@ template <bool byShuffle>
 
 }  // namespace
 
-ShortString in_place::STRIP(StringVar s) noexcept { return StripText(s, scan::HasByteShuffle()); }
-ShortString in_place::NOSPACE(StringVar s) noexcept { return NoSpaceText(s, scan::HasByteShuffle()); }
+void in_place::STRIPInto(void* __restrict result, StringVar s) noexcept { ::new (result) ShortString(StripText(s, scan::HasByteShuffle())); }
+void in_place::NOSPACEInto(void* __restrict result, StringVar s) noexcept { ::new (result) ShortString(NoSpaceText(s, scan::HasByteShuffle())); }
 ShortString StripPackedBy(StringVar s, bool byShuffle) noexcept { return StripText(s, byShuffle); }
 ShortString NoSpacePackedBy(StringVar s, bool byShuffle) noexcept { return NoSpaceText(s, byShuffle); }
 
