@@ -16,17 +16,23 @@ using bench::Text;
 using mervant::ShortString;
 using mervant::StringVar;
 
-// A caller's result buffer; left uninitialised, as a caller's would be.
+// A caller's buffer; left uninitialised, as a caller's would be.
 struct Result {
   unsigned char bytes[256];
 };
 
+// A case's input, and the C caller's buffers beside it: on the stack, the buffers would lie
+// wherever the process put its stack, and where one falls 4 KiB apart from the text (in the low
+// twelve bits of the address) the processor takes its reads of the one for reads of the other's
+// stores and waits, which moved some figures by half and more from process to process.
 struct Input {
   Text text;              // what a C caller passes
   ShortString cpp;        // what a C++ caller passes
   std::string str;        // what the std::string form takes
   std::uint16_t width;    // for the fields
   std::size_t resultLength;
+  mutable Result variable;  // the caller's string for the routines that change it, and the floor's copy in
+  mutable Result result;    // the caller's result buffer
 };
 
 constexpr char kSharpS = '\xDF';
@@ -183,16 +189,15 @@ std::vector<Case> Cases() {
 }
 
 Input MakeInput(const Case& k, std::size_t resultLength) {
-  return Input{Text(k.text), ShortString(k.text), k.text, k.width, resultLength};
+  return Input{Text(k.text), ShortString(k.text), k.text, k.width, resultLength, {}, {}};
 }
 
 // The floor: the text's length byte and characters copied in, the result's copied out.
-Result CopyFloor(const Input& in) {
-  Result work, out;
-  bench::LibcCopy(work.bytes, in.text.bytes.data(), in.text.length() + 1);
-  benchmark::DoNotOptimize(work);
-  bench::LibcCopy(out.bytes, work.bytes, in.resultLength + 1);
-  return out;
+const unsigned char* CopyFloor(const Input& in) {
+  bench::LibcCopy(in.variable.bytes, in.text.bytes.data(), in.text.length() + 1);
+  benchmark::DoNotOptimize(in.variable);
+  bench::LibcCopy(in.result.bytes, in.variable.bytes, in.resultLength + 1);
+  return in.result.bytes;
 }
 
 // A routine that takes its text by value (and, for the fields, a width).
@@ -201,9 +206,8 @@ void RegisterByValue(const char* routine, CEntry c, Cpp cpp, Careful plain) {
   for (const Case& k : Cases()) {
     const std::vector<Input> inputs{MakeInput(k, cpp(ShortString(k.text), k.width).length())};
     bench::Register(routine, k.name, "c", inputs, [c](const Input& in) {
-      Result r;
-      c(r.bytes, in.text.bytes.data(), in.width);
-      return r;
+      c(in.result.bytes, in.text.bytes.data(), in.width);
+      return in.result.bytes;
     });
     bench::Register(routine, k.name, "cpp", inputs, [cpp](const Input& in) { return cpp(in.cpp, in.width); });
     bench::Register(routine, k.name, "memcpy", inputs, &CopyFloor);
@@ -224,23 +228,16 @@ void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain) {
     ShortString probe(k.text);
     const std::vector<Input> inputs{MakeInput(k, cpp(StringVar(probe, 255)).length())};
     bench::Register(routine, k.name, "c", inputs, [c](const Input& in) {
-      Result var, r;
-      bench::LibcCopy(var.bytes, in.text.bytes.data(), in.text.length() + 1);
-      c(r.bytes, var.bytes, std::uint16_t{255});
-      return r;
+      bench::LibcCopy(in.variable.bytes, in.text.bytes.data(), in.text.length() + 1);
+      c(in.result.bytes, in.variable.bytes, std::uint16_t{255});
+      return in.result.bytes;
     });
     bench::Register(routine, k.name, "cpp", inputs, [cpp](const Input& in) {
       ShortString var;
       bench::LibcCopy(var.data(), in.cpp.data(), in.cpp.length() + 1);
       return cpp(StringVar(var, 255));
     });
-    bench::Register(routine, k.name, "memcpy", inputs, [](const Input& in) {
-      Result var, out;
-      bench::LibcCopy(var.bytes, in.text.bytes.data(), in.text.length() + 1);
-      benchmark::DoNotOptimize(var);
-      bench::LibcCopy(out.bytes, var.bytes, in.resultLength + 1);
-      return out;
-    });
+    bench::Register(routine, k.name, "memcpy", inputs, &CopyFloor);
     bench::Register(routine, k.name, "std_string", inputs,
                     [plain, var = std::string(), out = std::string()](const Input& in) mutable {
                       var.assign(in.str);
