@@ -21,10 +21,12 @@ struct Result {
   unsigned char bytes[256];
 };
 
-// A case's input, and the C caller's buffers beside it: on the stack, the buffers would lie
-// wherever the process put its stack, and where one falls 4 KiB apart from the text (in the low
-// twelve bits of the address) the processor takes its reads of the one for reads of the other's
-// stores and waits, which moved some figures by half and more from process to process.
+// A case's input, and the C caller's buffers beside it. Where the text and the buffers lie
+// against each other and against cache lines and pages moves some figures by half and more (a
+// read can wait on a store it only seems to depend on): on the stack, that changed from process
+// to process, and any one layout favours some cases and not others. So each case runs on
+// kPlacements copies of its input one after another, each at other offsets, and its figure is
+// the mean over them.
 struct Input {
   Text text;              // what a C caller passes
   ShortString cpp;        // what a C++ caller passes
@@ -33,6 +35,7 @@ struct Input {
   std::size_t resultLength;
   mutable Result variable;  // the caller's string for the routines that change it, and the floor's copy in
   mutable Result result;    // the caller's result buffer
+  mutable std::string strVariable, strResult;  // the same for the std::string form, reserved
 };
 
 constexpr char kSharpS = '\xDF';
@@ -188,8 +191,15 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-Input MakeInput(const Case& k, std::size_t resultLength) {
-  return Input{Text(k.text), ShortString(k.text), k.text, k.width, resultLength, {}, {}};
+constexpr std::size_t kPlacements = 8;
+
+std::vector<Input> MakeInputs(const Case& k, std::size_t resultLength) {
+  std::vector<Input> inputs(kPlacements, Input{Text(k.text), ShortString(k.text), k.text, k.width, resultLength, {}, {}, {}, {}});
+  for (Input& in : inputs) {
+    in.strVariable.reserve(255);
+    in.strResult.reserve(255);
+  }
+  return inputs;
 }
 
 // The floor: the text's length byte and characters copied in, the result's copied out.
@@ -204,16 +214,16 @@ const unsigned char* CopyFloor(const Input& in) {
 template <typename CEntry, typename Cpp, typename Careful>
 void RegisterByValue(const char* routine, CEntry c, Cpp cpp, Careful plain) {
   for (const Case& k : Cases()) {
-    const std::vector<Input> inputs{MakeInput(k, cpp(ShortString(k.text), k.width).length())};
+    const std::vector<Input> inputs = MakeInputs(k, cpp(ShortString(k.text), k.width).length());
     bench::Register(routine, k.name, "c", inputs, [c](const Input& in) {
       c(in.result.bytes, in.text.bytes.data(), in.width);
       return in.result.bytes;
     });
     bench::Register(routine, k.name, "cpp", inputs, [cpp](const Input& in) { return cpp(in.cpp, in.width); });
     bench::Register(routine, k.name, "memcpy", inputs, &CopyFloor);
-    bench::Register(routine, k.name, "std_string", inputs, [plain, out = std::string()](const Input& in) mutable {
-      plain(std::string_view(in.str), in.width, out);
-      return out.data();
+    bench::Register(routine, k.name, "std_string", inputs, [plain](const Input& in) {
+      plain(std::string_view(in.str), in.width, in.strResult);
+      return in.strResult.data();
     });
   }
 }
@@ -226,7 +236,7 @@ template <typename CEntry, typename Cpp, typename Careful>
 void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain) {
   for (const Case& k : Cases()) {
     ShortString probe(k.text);
-    const std::vector<Input> inputs{MakeInput(k, cpp(StringVar(probe, 255)).length())};
+    const std::vector<Input> inputs = MakeInputs(k, cpp(StringVar(probe, 255)).length());
     bench::Register(routine, k.name, "c", inputs, [c](const Input& in) {
       bench::LibcCopy(in.variable.bytes, in.text.bytes.data(), in.text.length() + 1);
       c(in.result.bytes, in.variable.bytes, std::uint16_t{255});
@@ -238,13 +248,12 @@ void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain) {
       return cpp(StringVar(var, 255));
     });
     bench::Register(routine, k.name, "memcpy", inputs, &CopyFloor);
-    bench::Register(routine, k.name, "std_string", inputs,
-                    [plain, var = std::string(), out = std::string()](const Input& in) mutable {
-                      var.assign(in.str);
-                      plain(var);
-                      out.assign(var);
-                      return out.data();
-                    });
+    bench::Register(routine, k.name, "std_string", inputs, [plain](const Input& in) {
+      in.strVariable.assign(in.str);
+      plain(in.strVariable);
+      in.strResult.assign(in.strVariable);
+      return in.strResult.data();
+    });
   }
 }
 
