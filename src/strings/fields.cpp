@@ -12,6 +12,11 @@ ShortString SPACE(std::int16_t count) {
 
 ShortString STROF(char ch, std::uint8_t count) { return FillStr(static_cast<unsigned char>(ch), count); }
 
+ShortString in_place::detail::LeftAfterBlanks(TextView text, std::uint8_t width) noexcept {
+  const std::size_t front = scan::leadingRun<scan::Blanks>(text.chars(), text.length());
+  return LeftAligned(text.chars() + front, text.length() - front, width);
+}
+
 ShortString F(const ShortString& text, std::uint8_t width) { return in_place::F(text, width); }
 ShortString LEFT(const ShortString& text, std::uint8_t width) { return in_place::LEFT(text, width); }
 ShortString RIGHT(const ShortString& text, std::int16_t width) { return in_place::RIGHT(text, width); }

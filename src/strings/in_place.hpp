@@ -88,10 +88,16 @@ namespace detail {
   return detail::LeftAligned(text.chars(), text.length(), width);
 }
 
+namespace detail {
+// LEFT of a text that starts with a blank, apart: taken into LEFT's entry point, the scan for the
+// blanks made it save registers on every call.
+[[gnu::noinline]] ShortString LeftAfterBlanks(TextView text, std::uint8_t width) noexcept;
+}  // namespace detail
+
 // Leading blanks removed as SPDEL does, then as F.
 [[gnu::always_inline]] inline ShortString LEFT(TextView text, std::uint8_t width) noexcept {
-  const std::size_t front = scan::leadingRun<scan::Blanks>(text.chars(), text.length());
-  return detail::LeftAligned(text.chars() + front, text.length() - front, width);
+  if (text.length() != 0 && text.chars()[0] == ' ') return detail::LeftAfterBlanks(text, width);
+  return detail::LeftAligned(text.chars(), text.length(), width);
 }
 
 // Trailing blanks removed, then the last width characters, filled with blanks on the left.
