@@ -144,8 +144,7 @@ inline constexpr std::size_t kLibcFillFrom = 4 * kBlock;
     copyBytes(copyTo, src, n);
   } else {
     copyBytesInline(copyTo, src, n);
-    asm("" : "+r"(m));
-    std::memset(fillAt, c, m);
+    fillBytes(fillAt, c, m);
   }
 }
 
