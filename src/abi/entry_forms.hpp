@@ -44,6 +44,15 @@ MERVANT_IN_PLACE_FORM(STRDEZ)
 MERVANT_IN_PLACE_FORM(STRDATE)
 #undef MERVANT_IN_PLACE_FORM
 
+#define MERVANT_WIDE_FORM(NAME)                                \
+  template <>                                                  \
+  struct WideForm<&mervant::in_place::NAME> {                  \
+    static constexpr auto kRoutine = &mervant::in_place::NAME##Wide; \
+  };
+MERVANT_WIDE_FORM(RSTRIP)
+MERVANT_WIDE_FORM(UPSTR)
+#undef MERVANT_WIDE_FORM
+
 #define MERVANT_BUILT_AT(NAME)                                   \
   template <>                                                    \
   struct ResultBuiltAt<&mervant::in_place::NAME> {               \
@@ -54,6 +63,7 @@ MERVANT_BUILT_AT(NOSPACE)
 MERVANT_BUILT_AT(DOWNSTR)
 MERVANT_BUILT_AT(UPGANS)
 MERVANT_BUILT_AT(EXGANS)
+MERVANT_BUILT_AT(UPSTRWide)
 #undef MERVANT_BUILT_AT
 
 }  // namespace mervant::abi

@@ -3,6 +3,7 @@
 // 16-bit frame, and the body that converts, calls and catches.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -23,6 +24,16 @@ struct Signature;
 // result in the caller's buffer then calls it as its last step.
 template <auto Fn>
 struct ResultBuiltAt {};
+
+// For a routine that also comes in a form for processors with AVX2 (the same result from 32-byte
+// steps), kRoutine names that form; the entry point runs it, built for AVX2, where wideEntries
+// says so.
+template <auto Fn>
+struct WideForm {};
+
+// Set at load time where the processor has AVX2 (the tests set it either way to check both).
+// Until then, and on other processors, every entry point runs its x86-64 baseline form.
+extern std::atomic<bool> wideEntries;
 
 // Whether a parameter kind hands the routine a copy of its own, taken before the routine runs, so
 // that nothing the routine reads can lie in the caller's result buffer.
@@ -102,6 +113,9 @@ struct Signature<Fn> {
   // own.
   template <bool kResultInPlace, class... C>
   static CResult callC(const void* entry, C... c) noexcept {
+    if constexpr (requires { WideForm<Fn>::kRoutine; }) {  // a load and a jump where it runs
+      if (wideEntries.load(std::memory_order_relaxed)) return callWide<kResultInPlace>(entry, c...);
+    }
     if constexpr (kResultInPlace) {
       static_assert(kCanBuildInPlace, "only a text result from arguments that cannot overlap it is built in place");
       static_assert(kNoexcept, "only a routine that cannot fail builds its result in place");
@@ -120,6 +134,12 @@ struct Signature<Fn> {
     } else {
       return callStaged(entry, c...);
     }
+  }
+
+  // The entry point of the form for AVX2, built for AVX2 with all that it takes into itself.
+  template <bool kResultInPlace, class... C>
+  [[gnu::target("avx2"), gnu::noinline]] static CResult callWide(const void* entry, C... c) noexcept {
+    return Signature<WideForm<Fn>::kRoutine>::template callC<kResultInPlace>(entry, c...);
   }
 
   // The staged call, kept out of the entry that builds in place: taken into it, its buffer and

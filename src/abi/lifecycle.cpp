@@ -1,4 +1,5 @@
 // Loading and unloading: the start-up step and the exit entry.
+#include "abi/entry_points.hpp"
 #include "core/state.hpp"
 #include "platform/toolkit.hpp"
 #include "windows/window_slots.hpp"
@@ -8,9 +9,15 @@ namespace {
 
 // Start-up: runs when the library is loaded (or, linked statically, before main). Opening a
 // display is never part of it.
-__attribute__((constructor)) void startUp() { SetTimeSep('.'); }
+__attribute__((constructor)) void startUp() {
+  SetTimeSep('.');
+  __builtin_cpu_init();
+  abi::wideEntries.store(__builtin_cpu_supports("avx2"), std::memory_order_relaxed);
+}
 
 }  // namespace
+
+std::atomic<bool> abi::wideEntries{false};
 
 std::int16_t WEP(std::int16_t) {
   CloseAllWindows();

@@ -87,13 +87,23 @@ inline constexpr std::size_t kLibcCopyFrom = 12 * kBlock;
 // The same copy in blocks that end at the end of the n bytes, for bytes that a caller has just
 // copied into its buffer: a copy stores its last bytes in blocks that end where it ends, and a
 // read that falls within one store takes its bytes from it at once, where one across two waits
-// until both have reached memory.
+// until both have reached memory. With kWide, 32 bytes a step while they last: in code built for
+// AVX2 one instruction each way, which is how libc's memcpy stores them there; elsewhere two.
+template <bool kWide = false>
 [[gnu::always_inline]] inline void copyBytesFromTheEnd(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kBlock) {
     detail::copyTextBytes(dst, src, n);
     return;
   }
   std::size_t i = n;
+  if constexpr (kWide) {
+    using Wide = unsigned char __attribute__((vector_size(2 * kBlock)));
+    for (; i >= 2 * kBlock; i -= 2 * kBlock) {
+      Wide w;
+      std::memcpy(&w, src + i - 2 * kBlock, sizeof w);
+      std::memcpy(dst + i - 2 * kBlock, &w, sizeof w);
+    }
+  }
   for (; i >= kBlock; i -= kBlock) store(dst + i - kBlock, load(src + i - kBlock));
   if (i != 0) store(dst, load(src));
 }

@@ -6,6 +6,8 @@
 #include "strings/byte_scan.hpp"
 #include "strings/in_place.hpp"
 
+#include <immintrin.h>
+
 namespace mervant {
 namespace {
 
@@ -100,22 +102,20 @@ enum class Quoted { UpperOutside, ZeroInside };
   return result;
 }
 
-}  // namespace
-
 // ß becomes SS; the text is cut at 255 characters, so each ß in a full text pushes its last
 // character out. A block with ß in it is doubled lane by lane, and the second copy of each
 // character but ß taken out again. A block's result may be written as far as the result is
 // certain to reach (Room): the rest of the text and the ß of the block follow, up to the 255th
 // character; nothing is written behind the result's last character.
-ShortString in_place::UPSTR(TextView text) noexcept {
+//
+// UpperFrom writes the result at `out` from block `from` on: the blocks before it are whole, hold
+// no ß, and are already in place.
+[[gnu::always_inline]] inline void UpperFrom(unsigned char* out, TextView text, std::size_t from) noexcept {
   const std::size_t n = text.length();
-  ShortString result;
-  unsigned char* out = result.data();
   const Block secondCopies = _mm_set1_epi16(static_cast<short>(0xFF00));  // the odd lanes
   // Whole blocks without ß map one to one, as DOWNSTR's do; from the first ß on, the result runs
   // ahead of the text.
   const std::size_t whole = (n + 1) / kBlock;
-  std::size_t from = 0;
   for (; from < whole; ++from) {
     const Block b = scan::load(text.data() + kBlock * from);
     Block sharp = scan::equal(b, kSharpS);
@@ -181,8 +181,64 @@ ShortString in_place::UPSTR(TextView text) noexcept {
   }
   const std::size_t rest = (n + 1) % kBlock;
   if (!full && rest != 0) convert(whole, scan::loadFirst(text.data() + kBlock * whole, rest));
-  result.setLength(n + added < ShortString::kMaxLength ? n + added : ShortString::kMaxLength);
+  out[0] = static_cast<unsigned char>(n + added < ShortString::kMaxLength ? n + added : ShortString::kMaxLength);
+}
+
+// The same, as a function of its own built for the x86-64 baseline, for UPSTRWide to go on with.
+[[gnu::noinline]] void UpperFromApart(unsigned char* out, TextView text, std::size_t from) noexcept { UpperFrom(out, text, from); }
+
+// The letters a-z and ä ö ü raised, 32 lanes at a time. The constants are made once, before the
+// loop: GCC, building for AVX2, would make some of them again in every step, from a general
+// register (the empty asm keeps each in a register of its own).
+struct UpperWide {
+  __m256i a = _mm256_set1_epi8('a'), span = _mm256_set1_epi8(25), shift = _mm256_set1_epi8(32);
+  __m256i ae = _mm256_set1_epi8(static_cast<char>(228)), oe = _mm256_set1_epi8(static_cast<char>(246)),
+          ue = _mm256_set1_epi8(static_cast<char>(252));
+
+  [[gnu::target("avx2"), gnu::always_inline]] UpperWide() noexcept {
+    asm("" : "+x"(a), "+x"(span), "+x"(shift), "+x"(ae), "+x"(oe), "+x"(ue));
+  }
+  [[gnu::target("avx2"), gnu::always_inline]] __m256i operator()(__m256i b) const noexcept {
+    const __m256i fromA = _mm256_sub_epi8(b, a);
+    __m256i moves = _mm256_cmpeq_epi8(_mm256_min_epu8(fromA, span), fromA);
+    moves = _mm256_or_si256(moves, _mm256_or_si256(_mm256_cmpeq_epi8(b, ae), _mm256_or_si256(_mm256_cmpeq_epi8(b, oe), _mm256_cmpeq_epi8(b, ue))));
+    return _mm256_sub_epi8(b, _mm256_and_si256(moves, shift));
+  }
+};
+
+}  // namespace
+
+ShortString in_place::UPSTR(TextView text) noexcept {
+  ShortString result;
+  UpperFrom(result.data(), text, 0);
   return result;
+}
+
+// Two blocks at a time while they hold no ß, then UpperFromApart from there on. A text shorter
+// than 32 bytes, or with ß in its first 32, goes to UpperFromApart whole: the code for ß is slower
+// built for AVX2 (GCC makes its constants with more instructions), so this form keeps the
+// baseline's build of it.
+[[gnu::target("avx2")]] void in_place::UPSTRWideInto(void* __restrict result, TextView text) noexcept {
+  std::size_t whole = (text.length() + 1u) / kBlock;
+  const __m256i sharpS = _mm256_set1_epi8(static_cast<char>(kSharpS));
+  __m256i b;
+  if (whole >= 2) {
+    b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data()));
+    const __m256i sharp = _mm256_cmpeq_epi8(b, sharpS);
+    if ((static_cast<unsigned>(_mm256_movemask_epi8(sharp)) & ~1u) != 0) whole = 0;  // the length byte aside
+  }
+  unsigned char* const out = static_cast<unsigned char*>(result);
+  if (whole < 2) return UpperFromApart(out, text, 0);
+  const UpperWide upper;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), upper(b));
+  std::size_t j = 2;  // in blocks of sixteen
+#pragma GCC unroll 1
+  for (; j + 2 <= whole; j += 2) {
+    b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + kBlock * j));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, sharpS)) != 0) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kBlock * j), upper(b));
+  }
+  UpperFromApart(out, text, j);
 }
 
 void in_place::DOWNSTRInto(void* __restrict result, TextView text) noexcept {

@@ -19,15 +19,18 @@
 namespace mervant::in_place {
 
 // Trimming only shortens the text, so the caller's characters are already in place: only its
-// length byte changes.
-[[gnu::always_inline]] inline ShortString RSTRIP(StringVar s) noexcept {
+// length byte changes. RSTRIPWide is the form for processors with AVX2 (see WideForm).
+template <bool kWide>
+[[gnu::always_inline]] inline ShortString RightStripped(StringVar s) noexcept {
   const std::size_t kept = scan::withoutTrailingRun<scan::WhiteSpace>(s.chars(), s.length());
   s.bytes[0] = static_cast<unsigned char>(kept);
   ShortString result;
   result.setLength(kept);
-  scan::copyBytesFromTheEnd(result.chars(), s.chars(), kept);
+  scan::copyBytesFromTheEnd<kWide>(result.chars(), s.chars(), kept);
   return result;
 }
+[[gnu::always_inline]] inline ShortString RSTRIP(StringVar s) noexcept { return RightStripped<false>(s); }
+[[gnu::always_inline]] inline ShortString RSTRIPWide(StringVar s) noexcept { return RightStripped<true>(s); }
 
 // The routines too large to be taken into their entry points come in a form that builds the
 // result in the 256 bytes at `result`, so that an entry point can make the call its last step, a
@@ -63,6 +66,9 @@ ShortString DELSPACE(TextView s) noexcept;
 // UPSTR returns its result: built at a given place, GCC gave its code for ß other registers and
 // made it slower (23 to 26-31 ns on 255 ß).
 ShortString UPSTR(TextView text) noexcept;
+// The same for processors with AVX2 (see WideForm).
+void UPSTRWideInto(void* __restrict result, TextView text) noexcept;
+inline ShortString UPSTRWide(TextView text) noexcept { return BuiltBy<&UPSTRWideInto>(text); }
 inline ShortString DOWNSTR(TextView text) noexcept { return BuiltBy<&DOWNSTRInto>(text); }
 ShortString LOWSERCASE(TextView text) noexcept;
 inline ShortString UPGANS(TextView text) noexcept { return BuiltBy<&UPGANSInto>(text); }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "abi/entry_points.hpp"
 #include "mervant/mervant.h"
 
 namespace {
@@ -305,11 +306,20 @@ void CompareInPlace(const char* name, const std::string& text, Random& random, N
 #define MERVANT_BY_VALUE(NAME) [](unsigned char* r, const unsigned char* t, std::uint16_t) { ::NAME(r, t); }
 #define MERVANT_OLD(FN) [](const std::string& t, std::uint16_t) { return FN(t); }
 
-// Every routine of a family on each of the random texts; stops at the first difference.
+// Every routine of a family on each of the random texts; stops at the first difference. The entry
+// points run their x86-64 baseline forms, and then, where the processor has AVX2, the forms for it
+// that some of them have.
 template <typename Family>
 void ForRandomTexts(std::uint64_t seed, Family family) {
-  Random random(seed);
-  for (std::size_t k = 0; k < kCases && !::testing::Test::HasFatalFailure(); ++k) family(RandomText(random), random);
+  const bool wideBefore = mervant::abi::wideEntries.load();
+  for (const bool wide : {false, true}) {
+    if (wide && !__builtin_cpu_supports("avx2")) continue;
+    SCOPED_TRACE(wide ? "the forms for AVX2" : "the baseline forms");
+    mervant::abi::wideEntries.store(wide);
+    Random random(seed);
+    for (std::size_t k = 0; k < kCases && !::testing::Test::HasFatalFailure(); ++k) family(RandomText(random), random);
+  }
+  mervant::abi::wideEntries.store(wideBefore);
 }
 
 TEST(TextEntryPoints, TrimmingMatchesTheRoutinesCharacterByCharacter) {
