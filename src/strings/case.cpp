@@ -185,24 +185,47 @@ enum class Quoted { UpperOutside, ZeroInside };
 }
 
 // The same, as a function of its own built for the x86-64 baseline, for UPSTRWide to go on with.
-[[gnu::noinline]] void UpperFromApart(unsigned char* out, TextView text, std::size_t from) noexcept { UpperFrom(out, text, from); }
+[[gnu::noinline, gnu::aligned(64)]] void UpperFromApart(unsigned char* out, TextView text, std::size_t from) noexcept { UpperFrom(out, text, from); }
 
-// The letters a-z and ä ö ü raised, 32 lanes at a time. The constants are made once, before the
-// loop: GCC, building for AVX2, would make some of them again in every step, from a general
-// register (the empty asm keeps each in a register of its own).
-struct UpperWide {
-  __m256i a = _mm256_set1_epi8('a'), span = _mm256_set1_epi8(25), shift = _mm256_set1_epi8(32);
-  __m256i ae = _mm256_set1_epi8(static_cast<char>(228)), oe = _mm256_set1_epi8(static_cast<char>(246)),
-          ue = _mm256_set1_epi8(static_cast<char>(252));
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(const unsigned char* p) noexcept {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreWide(unsigned char* p, __m256i b) noexcept {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), b);
+}
 
-  [[gnu::target("avx2"), gnu::always_inline]] UpperWide() noexcept {
-    asm("" : "+x"(a), "+x"(span), "+x"(shift), "+x"(ae), "+x"(oe), "+x"(ue));
+// scan::CaseMap with umlauts, 32 lanes at a time. Its constants are read from memory, through a
+// pointer the compiler cannot see through: built for AVX2, GCC makes each constant from a general
+// register instead, two or three instructions, some of them again in every step of a loop.
+struct CaseMapWideConstants {
+  alignas(32) unsigned char first[32], span[32], shift[32], a[32], o[32], u[32];
+};
+template <bool toUpper>
+inline constexpr CaseMapWideConstants kCaseMapWide = [] {
+  using Map = scan::CaseMap<toUpper, true>;
+  CaseMapWideConstants k{};
+  for (int i = 0; i < 32; ++i) {
+    k.first[i] = Map::kFirst, k.span[i] = 25, k.shift[i] = 32, k.a[i] = Map::kA, k.o[i] = Map::kO, k.u[i] = Map::kU;
+  }
+  return k;
+}();
+
+template <bool toUpper>
+struct CaseMapWide {
+  __m256i first, span, shift, a, o, u;
+
+  [[gnu::target("avx2"), gnu::always_inline]] CaseMapWide() noexcept {
+    const CaseMapWideConstants* k = &kCaseMapWide<toUpper>;
+    asm("" : "+r"(k));
+    first = LoadWide(k->first), span = LoadWide(k->span), shift = LoadWide(k->shift);
+    a = LoadWide(k->a), o = LoadWide(k->o), u = LoadWide(k->u);
   }
   [[gnu::target("avx2"), gnu::always_inline]] __m256i operator()(__m256i b) const noexcept {
-    const __m256i fromA = _mm256_sub_epi8(b, a);
-    __m256i moves = _mm256_cmpeq_epi8(_mm256_min_epu8(fromA, span), fromA);
-    moves = _mm256_or_si256(moves, _mm256_or_si256(_mm256_cmpeq_epi8(b, ae), _mm256_or_si256(_mm256_cmpeq_epi8(b, oe), _mm256_cmpeq_epi8(b, ue))));
-    return _mm256_sub_epi8(b, _mm256_and_si256(moves, shift));
+    const __m256i fromFirst = _mm256_sub_epi8(b, first);
+    __m256i moves = _mm256_cmpeq_epi8(_mm256_min_epu8(fromFirst, span), fromFirst);
+    moves = _mm256_or_si256(moves, _mm256_or_si256(_mm256_cmpeq_epi8(b, a), _mm256_or_si256(_mm256_cmpeq_epi8(b, o), _mm256_cmpeq_epi8(b, u))));
+    const __m256i by = _mm256_and_si256(moves, shift);
+    return toUpper ? _mm256_sub_epi8(b, by) : _mm256_add_epi8(b, by);
   }
 };
 
@@ -214,35 +237,57 @@ ShortString in_place::UPSTR(TextView text) noexcept {
   return result;
 }
 
-// Two blocks at a time while they hold no ß, then UpperFromApart from there on. A text shorter
-// than 32 bytes, or with ß in its first 32, goes to UpperFromApart whole: the code for ß is slower
-// built for AVX2 (GCC makes its constants with more instructions), so this form keeps the
-// baseline's build of it.
+// 32 bytes at a time while they hold no ß, the last 32 read and written as one block that ends at
+// the text's end (the bytes it shares with the block before are raised the same again); from the
+// first block with ß on, UpperFromApart goes on. A text shorter than 32 bytes, or with ß in its
+// first 32, goes to UpperFromApart whole: the code for ß is slower built for AVX2 (GCC makes its
+// constants with more instructions), so this form keeps the baseline's build of it.
 [[gnu::target("avx2")]] void in_place::UPSTRWideInto(void* __restrict result, TextView text) noexcept {
-  std::size_t whole = (text.length() + 1u) / kBlock;
-  const __m256i sharpS = _mm256_set1_epi8(static_cast<char>(kSharpS));
-  __m256i b;
-  if (whole >= 2) {
-    b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data()));
-    const __m256i sharp = _mm256_cmpeq_epi8(b, sharpS);
-    if ((static_cast<unsigned>(_mm256_movemask_epi8(sharp)) & ~1u) != 0) whole = 0;  // the length byte aside
-  }
   unsigned char* const out = static_cast<unsigned char*>(result);
-  if (whole < 2) return UpperFromApart(out, text, 0);
-  const UpperWide upper;
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), upper(b));
-  std::size_t j = 2;  // in blocks of sixteen
-#pragma GCC unroll 1
-  for (; j + 2 <= whole; j += 2) {
-    b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + kBlock * j));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, sharpS)) != 0) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kBlock * j), upper(b));
+  const std::size_t bytes = text.length() + 1u;
+  if (bytes < 2 * kBlock) return UpperFromApart(out, text, 0);
+  const __m256i sharpS = _mm256_set1_epi8(static_cast<char>(kSharpS));
+  const auto hasSharpS = [&](__m256i b) __attribute__((target("avx2"), always_inline)) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, sharpS)) != 0;
+  };
+  __m256i b = LoadWide(text.data());
+  if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, sharpS))) & ~1u) != 0) {  // the length byte aside
+    return UpperFromApart(out, text, 0);
   }
-  UpperFromApart(out, text, j);
+  const CaseMapWide<true> upper;
+  StoreWide(out, upper(b));
+  std::size_t i = 2 * kBlock;
+#pragma GCC unroll 1
+  for (; i + 2 * kBlock <= bytes; i += 2 * kBlock) {
+    b = LoadWide(text.data() + i);
+    if (hasSharpS(b)) return UpperFromApart(out, text, i / kBlock);
+    StoreWide(out + i, upper(b));
+  }
+  if (i != bytes) {
+    b = LoadWide(text.data() + bytes - 2 * kBlock);
+    if (hasSharpS(b)) return UpperFromApart(out, text, i / kBlock);
+    StoreWide(out + bytes - 2 * kBlock, upper(b));
+  }
+  out[0] = text.length();
 }
 
 void in_place::DOWNSTRInto(void* __restrict result, TextView text) noexcept {
   ::new (result) ShortString(MapBlocks(text, [](Block b) { return scan::Lower<true>::block(b); }));
+}
+
+// 32 bytes at a time, the last 32 read and written as one block that ends at the text's end (the
+// bytes it shares with the block before are mapped the same again); a text shorter than that is
+// DOWNSTR's.
+[[gnu::target("avx2")]] void in_place::DOWNSTRWideInto(void* __restrict result, TextView text) noexcept {
+  const std::size_t bytes = text.length() + 1u;
+  if (bytes < 2 * kBlock) return DOWNSTRInto(result, text);
+  unsigned char* const out = static_cast<unsigned char*>(result);
+  const CaseMapWide<false> lower;
+  std::size_t i = 0;
+#pragma GCC unroll 1
+  for (; i + 2 * kBlock <= bytes; i += 2 * kBlock) StoreWide(out + i, lower(LoadWide(text.data() + i)));
+  if (i != bytes) StoreWide(out + bytes - 2 * kBlock, lower(LoadWide(text.data() + bytes - 2 * kBlock)));
+  out[0] = text.length();
 }
 
 // Name form: A-Z lowered (a zero byte ends the text), then a-z raised at the start and after every

@@ -70,6 +70,8 @@ ShortString UPSTR(TextView text) noexcept;
 void UPSTRWideInto(void* __restrict result, TextView text) noexcept;
 inline ShortString UPSTRWide(TextView text) noexcept { return BuiltBy<&UPSTRWideInto>(text); }
 inline ShortString DOWNSTR(TextView text) noexcept { return BuiltBy<&DOWNSTRInto>(text); }
+void DOWNSTRWideInto(void* __restrict result, TextView text) noexcept;
+inline ShortString DOWNSTRWide(TextView text) noexcept { return BuiltBy<&DOWNSTRWideInto>(text); }
 ShortString LOWSERCASE(TextView text) noexcept;
 inline ShortString UPGANS(TextView text) noexcept { return BuiltBy<&UPGANSInto>(text); }
 inline ShortString EXGANS(TextView text) noexcept { return BuiltBy<&EXGANSInto>(text); }
