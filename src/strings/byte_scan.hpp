@@ -66,32 +66,18 @@ inline unsigned highestLane(unsigned bits) noexcept { return 31u - static_cast<u
 // be below 256 it would expand the copy as `rep movsq` instead, which is several times slower.
 inline constexpr std::size_t kLibcCopyFrom = 12 * kBlock;
 
-// 32 bytes moved as one value: in code built for AVX2 one instruction each way, which is also how
-// libc's memcpy stores them there; elsewhere two. (The forms for AVX2 pass kWide.)
-[[gnu::always_inline]] inline void moveWide(unsigned char* dst, const unsigned char* src) noexcept {
-  using Wide = unsigned char __attribute__((vector_size(2 * kBlock)));
-  Wide w;
-  std::memcpy(&w, src, sizeof w);
-  std::memcpy(dst, &w, sizeof w);
-}
-
 // The inline copy, for any n; below kLibcCopyFrom it is the faster one.
-template <bool kWide = false>
 [[gnu::always_inline]] inline void copyBytesInline(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kBlock) {
     detail::copyTextBytes(dst, src, n);
-  } else if (kWide && n >= 2 * kBlock) {
-    for (std::size_t i = 0; i + 2 * kBlock < n; i += 2 * kBlock) moveWide(dst + i, src + i);
-    moveWide(dst + n - 2 * kBlock, src + n - 2 * kBlock);
   } else {
     for (std::size_t i = 0; i + kBlock < n; i += kBlock) store(dst + i, load(src + i));
     store(dst + n - kBlock, load(src + n - kBlock));
   }
 }
-template <bool kWide = false>
 [[gnu::always_inline]] inline void copyBytes(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kLibcCopyFrom) {
-    copyBytesInline<kWide>(dst, src, n);
+    copyBytesInline(dst, src, n);
   } else {
     asm("" : "+r"(n));
     std::memcpy(dst, src, n);
@@ -101,7 +87,8 @@ template <bool kWide = false>
 // The same copy in blocks that end at the end of the n bytes, for bytes that a caller has just
 // copied into its buffer: a copy stores its last bytes in blocks that end where it ends, and a
 // read that falls within one store takes its bytes from it at once, where one across two waits
-// until both have reached memory. With kWide, 32 bytes a step while they last.
+// until both have reached memory. With kWide, 32 bytes a step while they last: in code built for
+// AVX2 one instruction each way, which is how libc's memcpy stores them there; elsewhere two.
 template <bool kWide = false>
 [[gnu::always_inline]] inline void copyBytesFromTheEnd(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < kBlock) {
@@ -110,7 +97,12 @@ template <bool kWide = false>
   }
   std::size_t i = n;
   if constexpr (kWide) {
-    for (; i >= 2 * kBlock; i -= 2 * kBlock) moveWide(dst + i - 2 * kBlock, src + i - 2 * kBlock);
+    using Wide = unsigned char __attribute__((vector_size(2 * kBlock)));
+    for (; i >= 2 * kBlock; i -= 2 * kBlock) {
+      Wide w;
+      std::memcpy(&w, src + i - 2 * kBlock, sizeof w);
+      std::memcpy(dst + i - 2 * kBlock, &w, sizeof w);
+    }
   }
   for (; i >= kBlock; i -= kBlock) store(dst + i - kBlock, load(src + i - kBlock));
   if (i != 0) store(dst, load(src));
@@ -155,14 +147,13 @@ inline constexpr std::size_t kLibcFillFrom = 4 * kBlock;
 // that do not overlap. Whichever may call libc goes last, so that the call is the caller's last
 // step, a jump that needs no saved registers. (In a field of at most 255 characters only one of
 // them can be that long; for a longer one the inline copy is only slower.)
-template <bool kWide = false>
 [[gnu::always_inline]] inline void copyAndFill(unsigned char* copyTo, const unsigned char* src, std::size_t n,
                                                unsigned char* fillAt, unsigned char c, std::size_t m) noexcept {
   if (m < kLibcFillFrom) {
     fillFewBytes(fillAt, c, m);
-    copyBytes<kWide>(copyTo, src, n);
+    copyBytes(copyTo, src, n);
   } else {
-    copyBytesInline<kWide>(copyTo, src, n);
+    copyBytesInline(copyTo, src, n);
     fillBytes(fillAt, c, m);
   }
 }

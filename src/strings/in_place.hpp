@@ -52,19 +52,14 @@ template <auto Into, class Text>
 inline ShortString STRIP(StringVar s) noexcept { return BuiltBy<&STRIPInto>(s); }
 inline ShortString NOSPACE(StringVar s) noexcept { return BuiltBy<&NOSPACEInto>(s); }
 
-// The forms named ...Wide here, and kWide, are those for processors with AVX2 (see WideForm): the
-// same copies, 32 bytes a step.
-template <bool kWide>
-[[gnu::always_inline]] inline ShortString WithoutLeadingBlanks(TextView s) noexcept {
+[[gnu::always_inline]] inline ShortString SPDEL(TextView s) noexcept {
   const std::size_t front = scan::leadingRun<scan::Blanks>(s.chars(), s.length());
   const std::size_t kept = s.length() - front;
   ShortString result;
   result.setLength(kept);
-  scan::copyBytes<kWide>(result.chars(), s.chars() + front, kept);
+  scan::copyBytes(result.chars(), s.chars() + front, kept);
   return result;
 }
-[[gnu::always_inline]] inline ShortString SPDEL(TextView s) noexcept { return WithoutLeadingBlanks<false>(s); }
-[[gnu::always_inline]] inline ShortString SPDELWide(TextView s) noexcept { return WithoutLeadingBlanks<true>(s); }
 
 ShortString DELSPACE(TextView s) noexcept;
 
@@ -86,12 +81,11 @@ namespace detail {
 // The first `width` of the n characters at text, filled with blanks on the right up to width.
 // (The fields set their length byte first, so that a copy or fill that calls libc is their last
 // step.)
-template <bool kWide = false>
 [[gnu::always_inline]] inline ShortString LeftAligned(const unsigned char* text, std::size_t n, std::uint8_t width) noexcept {
   const std::size_t kept = n < width ? n : width;
   ShortString result;
   result.setLength(width);
-  scan::copyAndFill<kWide>(result.chars(), text, kept, result.chars() + kept, ' ', width - kept);
+  scan::copyAndFill(result.chars(), text, kept, result.chars() + kept, ' ', width - kept);
   return result;
 }
 
@@ -101,9 +95,6 @@ template <bool kWide = false>
 [[gnu::always_inline]] inline ShortString F(TextView text, std::uint8_t width) noexcept {
   return detail::LeftAligned(text.chars(), text.length(), width);
 }
-[[gnu::always_inline]] inline ShortString FWide(TextView text, std::uint8_t width) noexcept {
-  return detail::LeftAligned<true>(text.chars(), text.length(), width);
-}
 
 namespace detail {
 // LEFT of a text that starts with a blank, apart: taken into LEFT's entry point, the scan for the
@@ -112,55 +103,43 @@ namespace detail {
 }  // namespace detail
 
 // Leading blanks removed as SPDEL does, then as F.
-template <bool kWide>
-[[gnu::always_inline]] inline ShortString LeftAfterAnyBlanks(TextView text, std::uint8_t width) noexcept {
+[[gnu::always_inline]] inline ShortString LEFT(TextView text, std::uint8_t width) noexcept {
   if (text.length() != 0 && text.chars()[0] == ' ') return detail::LeftAfterBlanks(text, width);
-  return detail::LeftAligned<kWide>(text.chars(), text.length(), width);
+  return detail::LeftAligned(text.chars(), text.length(), width);
 }
-[[gnu::always_inline]] inline ShortString LEFT(TextView text, std::uint8_t width) noexcept { return LeftAfterAnyBlanks<false>(text, width); }
-[[gnu::always_inline]] inline ShortString LEFTWide(TextView text, std::uint8_t width) noexcept { return LeftAfterAnyBlanks<true>(text, width); }
 
 // Trailing blanks removed, then the last width characters, filled with blanks on the left.
 // A width above 255 is taken as 255: no text can be longer, so the text right-aligned in 255
 // characters is the widest field there is (filling towards a larger width could never finish).
-template <bool kWide>
-[[gnu::always_inline]] inline ShortString RightAligned(TextView text, std::int16_t width) noexcept {
+[[gnu::always_inline]] inline ShortString RIGHT(TextView text, std::int16_t width) noexcept {
   const std::size_t field = width < 1 ? 0 : width > 255 ? 255 : static_cast<std::size_t>(width);
   const std::size_t n = field == 0 ? 0 : scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t kept = n < field ? n : field;
   ShortString result;
   result.setLength(field);
-  scan::copyAndFill<kWide>(result.chars() + field - kept, text.chars() + n - kept, kept, result.chars(), ' ', field - kept);
+  scan::copyAndFill(result.chars() + field - kept, text.chars() + n - kept, kept, result.chars(), ' ', field - kept);
   return result;
 }
-[[gnu::always_inline]] inline ShortString RIGHT(TextView text, std::int16_t width) noexcept { return RightAligned<false>(text, width); }
-[[gnu::always_inline]] inline ShortString RIGHTWide(TextView text, std::int16_t width) noexcept { return RightAligned<true>(text, width); }
 
 // Zeros in front until the text is width long; never cuts.
-template <bool kWide>
-[[gnu::always_inline]] inline ShortString ZerosInFront(TextView text, std::uint8_t width) noexcept {
+[[gnu::always_inline]] inline ShortString RIGHTNULL(TextView text, std::uint8_t width) noexcept {
   const std::size_t n = text.length();
   const std::size_t zeros = n < width ? width - n : 0;
   ShortString result;
   result.setLength(zeros + n);
-  scan::copyAndFill<kWide>(result.chars() + zeros, text.chars(), n, result.chars(), '0', zeros);
+  scan::copyAndFill(result.chars() + zeros, text.chars(), n, result.chars(), '0', zeros);
   return result;
 }
-[[gnu::always_inline]] inline ShortString RIGHTNULL(TextView text, std::uint8_t width) noexcept { return ZerosInFront<false>(text, width); }
-[[gnu::always_inline]] inline ShortString RIGHTNULLWide(TextView text, std::uint8_t width) noexcept { return ZerosInFront<true>(text, width); }
 
 // A shorter text gets half the missing width (rounded down) as leading blanks and nothing
 // behind; a text at least width long is cut to width.
-template <bool kWide>
-[[gnu::always_inline]] inline ShortString Centred(TextView text, std::uint8_t width) noexcept {
+[[gnu::always_inline]] inline ShortString CENTBLEN(TextView text, std::uint8_t width) noexcept {
   const std::size_t kept = text.length() < width ? text.length() : width;
   const std::size_t blanks = text.length() < width ? (width - text.length()) / 2u : 0;
   ShortString result;
   result.setLength(blanks + kept);
-  scan::copyAndFill<kWide>(result.chars() + blanks, text.chars(), kept, result.chars(), ' ', blanks);
+  scan::copyAndFill(result.chars() + blanks, text.chars(), kept, result.chars(), ' ', blanks);
   return result;
 }
-[[gnu::always_inline]] inline ShortString CENTBLEN(TextView text, std::uint8_t width) noexcept { return Centred<false>(text, width); }
-[[gnu::always_inline]] inline ShortString CENTBLENWide(TextView text, std::uint8_t width) noexcept { return Centred<true>(text, width); }
 
 }  // namespace mervant::in_place
