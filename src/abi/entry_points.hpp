@@ -3,7 +3,6 @@
 // 16-bit frame, and the body that converts, calls and catches.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -13,6 +12,7 @@
 
 #include "abi/kinds.hpp"
 #include "core/failure.hpp"
+#include "core/wide_forms.hpp"
 
 namespace mervant::abi {
 
@@ -26,14 +26,10 @@ template <auto Fn>
 struct ResultBuiltAt {};
 
 // For a routine that also comes in a form for processors with AVX2 (the same result from 32-byte
-// steps), kRoutine names that form; the entry point runs it, built for AVX2, where wideEntries
-// says so.
+// steps), kRoutine names that form; the entry point runs it, built for AVX2, where wideForms says
+// so.
 template <auto Fn>
 struct WideForm {};
-
-// Set at load time where the processor has AVX2 (the tests set it either way to check both).
-// Until then, and on other processors, every entry point runs its x86-64 baseline form.
-extern std::atomic<bool> wideEntries;
 
 // Whether a parameter kind hands the routine a copy of its own, taken before the routine runs, so
 // that nothing the routine reads can lie in the caller's result buffer.
@@ -114,7 +110,7 @@ struct Signature<Fn> {
   template <bool kResultInPlace, class... C>
   static CResult callC(const void* entry, C... c) noexcept {
     if constexpr (requires { WideForm<Fn>::kRoutine; }) {  // a load and a jump where it runs
-      if (wideEntries.load(std::memory_order_relaxed)) return callWide<kResultInPlace>(entry, c...);
+      if (wideForms.load(std::memory_order_relaxed)) return callWide<kResultInPlace>(entry, c...);
     }
     if constexpr (kResultInPlace) {
       static_assert(kCanBuildInPlace, "only a text result from arguments that cannot overlap it is built in place");

@@ -1,6 +1,6 @@
 // Loading and unloading: the start-up step and the exit entry.
-#include "abi/entry_points.hpp"
 #include "core/state.hpp"
+#include "core/wide_forms.hpp"
 #include "platform/toolkit.hpp"
 #include "windows/window_slots.hpp"
 
@@ -12,12 +12,10 @@ namespace {
 __attribute__((constructor)) void startUp() {
   SetTimeSep('.');
   __builtin_cpu_init();
-  abi::wideEntries.store(__builtin_cpu_supports("avx2"), std::memory_order_relaxed);
+  wideForms.store(__builtin_cpu_supports("avx2"), std::memory_order_relaxed);
 }
 
 }  // namespace
-
-std::atomic<bool> abi::wideEntries{false};
 
 std::int16_t WEP(std::int16_t) {
   CloseAllWindows();

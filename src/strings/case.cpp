@@ -2,6 +2,7 @@
 // of the text's bytes, length byte first (block j holds the characters 16j - 1 to 16j + 14), read
 // where the text lies and no further than its last character: the last block, when shorter, is
 // read and written lane by lane through registers. The length is set at the end.
+#include "core/wide_forms.hpp"
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
 #include "strings/in_place.hpp"
@@ -185,7 +186,7 @@ enum class Quoted { UpperOutside, ZeroInside };
 }
 
 // The same, as a function of its own built for the x86-64 baseline, for UPSTRWide to go on with.
-[[gnu::noinline, gnu::aligned(64)]] void UpperFromApart(unsigned char* out, TextView text, std::size_t from) noexcept { UpperFrom(out, text, from); }
+[[gnu::noinline]] void UpperFromApart(unsigned char* out, TextView text, std::size_t from) noexcept { UpperFrom(out, text, from); }
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(const unsigned char* p) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -321,8 +322,8 @@ void in_place::EXGANSInto(void* __restrict result, TextView text) noexcept {
   ::new (result) ShortString(ConvertAroundQuotes(text, Quoted::ZeroInside));
 }
 
-ShortString UPSTR(const ShortString& text) { return in_place::UPSTR(text); }
-ShortString DOWNSTR(const ShortString& text) { return in_place::DOWNSTR(text); }
+ShortString UPSTR(const ShortString& text) { return ByProcessor<&in_place::UPSTR, &in_place::UPSTRWide>(TextView(text)); }
+ShortString DOWNSTR(const ShortString& text) { return ByProcessor<&in_place::DOWNSTR, &in_place::DOWNSTRWide>(TextView(text)); }
 ShortString LOWSERCASE(const ShortString& text) { return in_place::LOWSERCASE(text); }
 ShortString UPGANS(const ShortString& text) { return in_place::UPGANS(text); }
 ShortString EXGANS(const ShortString& text) { return in_place::EXGANS(text); }

@@ -1,6 +1,7 @@
 // Trimming and blank removal. Each routine removes its own set of characters from its own places,
 // in one pass over the text: the ends are found sixteen characters at a time, and what stays is
 // packed together block by block.
+#include "core/wide_forms.hpp"
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
 #include "strings/in_place.hpp"
@@ -132,7 +133,7 @@ ShortString in_place::DELSPACE(TextView s) noexcept {
   return result;
 }
 
-ShortString RSTRIP(StringVar s) { return in_place::RSTRIP(s); }
+ShortString RSTRIP(StringVar s) { return ByProcessor<&in_place::RSTRIP, &in_place::RSTRIPWide>(s); }
 ShortString SPDEL(const ShortString& s) { return in_place::SPDEL(s); }
 ShortString DELSPACE(const ShortString& s) { return in_place::DELSPACE(s); }
 

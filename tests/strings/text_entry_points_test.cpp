@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "abi/entry_points.hpp"
+#include "core/wide_forms.hpp"
 #include "mervant/mervant.h"
 
 namespace {
@@ -311,15 +311,15 @@ void CompareInPlace(const char* name, const std::string& text, Random& random, N
 // that some of them have.
 template <typename Family>
 void ForRandomTexts(std::uint64_t seed, Family family) {
-  const bool wideBefore = mervant::abi::wideEntries.load();
+  const bool wideBefore = mervant::wideForms.load();
   for (const bool wide : {false, true}) {
     if (wide && !__builtin_cpu_supports("avx2")) continue;
     SCOPED_TRACE(wide ? "the forms for AVX2" : "the baseline forms");
-    mervant::abi::wideEntries.store(wide);
+    mervant::wideForms.store(wide);
     Random random(seed);
     for (std::size_t k = 0; k < kCases && !::testing::Test::HasFatalFailure(); ++k) family(RandomText(random), random);
   }
-  mervant::abi::wideEntries.store(wideBefore);
+  mervant::wideForms.store(wideBefore);
 }
 
 TEST(TextEntryPoints, TrimmingMatchesTheRoutinesCharacterByCharacter) {
