@@ -322,6 +322,10 @@ void ForRandomTexts(std::uint64_t seed, Family family) {
   mervant::wideForms.store(wideBefore);
 }
 
+TEST(TextEntryPoints, RunTheFormsForAvx2WhereTheProcessorHasIt) {
+  EXPECT_EQ(mervant::wideForms.load(), __builtin_cpu_supports("avx2") != 0);
+}
+
 TEST(TextEntryPoints, TrimmingMatchesTheRoutinesCharacterByCharacter) {
   ForRandomTexts(1, [](const std::string& text, Random& random) {
     CompareInPlace("RSTRIP", text, random, &::RSTRIP, &old::Rstrip);
