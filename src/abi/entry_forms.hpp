@@ -18,11 +18,14 @@ struct EntryForm {
   static constexpr auto kRoutine = Fn;
 };
 
-#define MERVANT_IN_PLACE_FORM(NAME)                      \
-  template <>                                             \
-  struct EntryForm<&mervant::NAME> {                      \
-    static constexpr auto kRoutine = &mervant::in_place::NAME; \
+// Names FORM as the TRAIT form of the routine OF: TRAIT<OF>::kRoutine.
+#define MERVANT_NAME_FORM(TRAIT, OF, FORM) \
+  template <>                              \
+  struct TRAIT<OF> {                       \
+    static constexpr auto kRoutine = FORM; \
   };
+
+#define MERVANT_IN_PLACE_FORM(NAME) MERVANT_NAME_FORM(EntryForm, &mervant::NAME, &mervant::in_place::NAME)
 MERVANT_IN_PLACE_FORM(RSTRIP)
 MERVANT_IN_PLACE_FORM(STRIP)
 MERVANT_IN_PLACE_FORM(NOSPACE)
@@ -44,21 +47,13 @@ MERVANT_IN_PLACE_FORM(STRDEZ)
 MERVANT_IN_PLACE_FORM(STRDATE)
 #undef MERVANT_IN_PLACE_FORM
 
-#define MERVANT_WIDE_FORM(NAME)                                \
-  template <>                                                  \
-  struct WideForm<&mervant::in_place::NAME> {                  \
-    static constexpr auto kRoutine = &mervant::in_place::NAME##Wide; \
-  };
+#define MERVANT_WIDE_FORM(NAME) MERVANT_NAME_FORM(WideForm, &mervant::in_place::NAME, &mervant::in_place::NAME##Wide)
 MERVANT_WIDE_FORM(RSTRIP)
 MERVANT_WIDE_FORM(UPSTR)
 MERVANT_WIDE_FORM(DOWNSTR)
 #undef MERVANT_WIDE_FORM
 
-#define MERVANT_BUILT_AT(NAME)                                   \
-  template <>                                                    \
-  struct ResultBuiltAt<&mervant::in_place::NAME> {               \
-    static constexpr auto kRoutine = &mervant::in_place::NAME##Into; \
-  };
+#define MERVANT_BUILT_AT(NAME) MERVANT_NAME_FORM(ResultBuiltAt, &mervant::in_place::NAME, &mervant::in_place::NAME##Into)
 MERVANT_BUILT_AT(STRIP)
 MERVANT_BUILT_AT(NOSPACE)
 MERVANT_BUILT_AT(DOWNSTR)
@@ -67,6 +62,7 @@ MERVANT_BUILT_AT(EXGANS)
 MERVANT_BUILT_AT(UPSTRWide)
 MERVANT_BUILT_AT(DOWNSTRWide)
 #undef MERVANT_BUILT_AT
+#undef MERVANT_NAME_FORM
 
 }  // namespace mervant::abi
 

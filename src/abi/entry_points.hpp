@@ -110,7 +110,9 @@ struct Signature<Fn> {
   template <bool kResultInPlace, class... C>
   static CResult callC(const void* entry, C... c) noexcept {
     if constexpr (requires { WideForm<Fn>::kRoutine; }) {  // a load and a jump where it runs
-      if (wideForms.load(std::memory_order_relaxed)) return callWide<kResultInPlace>(entry, c...);
+      // The wide form's own entry body, built for AVX2 with all that it takes into itself.
+      using Wide = Signature<WideForm<Fn>::kRoutine>;
+      if (wideForms.load(std::memory_order_relaxed)) return detail::RunWide<&Wide::template callC<kResultInPlace, C...>>(entry, c...);
     }
     if constexpr (kResultInPlace) {
       static_assert(kCanBuildInPlace, "only a text result from arguments that cannot overlap it is built in place");
@@ -130,12 +132,6 @@ struct Signature<Fn> {
     } else {
       return callStaged(entry, c...);
     }
-  }
-
-  // The entry point of the form for AVX2, built for AVX2 with all that it takes into itself.
-  template <bool kResultInPlace, class... C>
-  [[gnu::target("avx2"), gnu::noinline]] static CResult callWide(const void* entry, C... c) noexcept {
-    return Signature<WideForm<Fn>::kRoutine>::template callC<kResultInPlace>(entry, c...);
   }
 
   // The staged call, kept out of the entry that builds in place: taken into it, its buffer and

@@ -12,6 +12,8 @@ namespace mervant {
 extern std::atomic<bool> wideForms;
 
 namespace detail {
+// Wide(a...), built for AVX2 with all that it takes into itself (the entry points run their wide
+// form's whole entry body through this).
 template <auto Wide, class... A>
 [[gnu::target("avx2"), gnu::noinline]] auto RunWide(A... a) noexcept {
   return Wide(a...);

@@ -1,7 +1,8 @@
 // Case conversion and quote-aware conversion, sixteen characters at a time. The blocks are those
 // of the text's bytes, length byte first (block j holds the characters 16j - 1 to 16j + 14), read
 // where the text lies and no further than its last character: the last block, when shorter, is
-// read and written lane by lane through registers. The length is set at the end.
+// read and written lane by lane through registers. The length is set at the end. UPSTR and DOWNSTR
+// also come in a form for processors with AVX2, 32 characters at a time.
 #include "core/wide_forms.hpp"
 #include "mervant/strings.hpp"
 #include "strings/byte_scan.hpp"
@@ -248,25 +249,23 @@ ShortString in_place::UPSTR(TextView text) noexcept {
   const std::size_t bytes = text.length() + 1u;
   if (bytes < 2 * kBlock) return UpperFromApart(out, text, 0);
   const __m256i sharpS = _mm256_set1_epi8(static_cast<char>(kSharpS));
-  const auto hasSharpS = [&](__m256i b) __attribute__((target("avx2"), always_inline)) {
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, sharpS)) != 0;
+  const auto sharpLanes = [&](__m256i b) __attribute__((target("avx2"), always_inline)) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, sharpS)));
   };
   __m256i b = LoadWide(text.data());
-  if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, sharpS))) & ~1u) != 0) {  // the length byte aside
-    return UpperFromApart(out, text, 0);
-  }
+  if ((sharpLanes(b) & ~1u) != 0) return UpperFromApart(out, text, 0);  // the length byte aside
   const CaseMapWide<true> upper;
   StoreWide(out, upper(b));
   std::size_t i = 2 * kBlock;
 #pragma GCC unroll 1
   for (; i + 2 * kBlock <= bytes; i += 2 * kBlock) {
     b = LoadWide(text.data() + i);
-    if (hasSharpS(b)) return UpperFromApart(out, text, i / kBlock);
+    if (sharpLanes(b) != 0) return UpperFromApart(out, text, i / kBlock);
     StoreWide(out + i, upper(b));
   }
   if (i != bytes) {
     b = LoadWide(text.data() + bytes - 2 * kBlock);
-    if (hasSharpS(b)) return UpperFromApart(out, text, i / kBlock);
+    if (sharpLanes(b) != 0) return UpperFromApart(out, text, i / kBlock);
     StoreWide(out + bytes - 2 * kBlock, upper(b));
   }
   out[0] = text.length();
