@@ -11,7 +11,7 @@
 #include "core/failure.hpp"
 #include "core/state.hpp"
 #include "mervant/mervant.h"
-#include "platform/toolkit.hpp"
+#include "platform/toolkits/toolkit.hpp"
 #include "shell_words.hpp"
 
 namespace mervant::cli {

@@ -1,6 +1,6 @@
 #include "shell_words.hpp"
 
-#include "platform/shell_words.hpp"
+#include "platform/system/shell_words.hpp"
 
 namespace mervant::cli {
 

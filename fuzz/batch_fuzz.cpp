@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
-#include "platform/codepage.hpp"
+#include "platform/system/codepage.hpp"
 #include "runner.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 // characters of the name's first 79 characters up to a zero, and EXIST answers for the name as
 // for that cut name.
 #include "fuzz_support.hpp"
-#include "platform/codepage.hpp"
+#include "platform/system/codepage.hpp"
 
 using namespace mervant;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "numbers/integer_reading.hpp"
-#include "platform/codepage.hpp"
+#include "platform/system/codepage.hpp"
 
 namespace mervant::abi {
 namespace {

@@ -1,7 +1,7 @@
 // Loading and unloading: the start-up step and the exit entry.
 #include "core/state.hpp"
 #include "core/wide_forms.hpp"
-#include "platform/toolkit.hpp"
+#include "platform/toolkits/toolkit.hpp"
 #include "windows/window_slots.hpp"
 
 namespace mervant {

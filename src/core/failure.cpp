@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/failure.hpp"
-#include "platform/toolkit.hpp"
+#include "platform/toolkits/toolkit.hpp"
 
 namespace mervant {
 

@@ -9,7 +9,7 @@
 #include "mervant/strings.hpp"
 #include "numbers/integer_reading.hpp"
 #include "numbers/integer_text.hpp"
-#include "platform/clock.hpp"
+#include "platform/system/clock.hpp"
 #include "strings/in_place.hpp"
 #include "dates/dateparse.hpp"
 

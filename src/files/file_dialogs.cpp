@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/codepage.hpp"
-#include "platform/paths.hpp"
-#include "windows/modal.hpp"
+#include "platform/system/codepage.hpp"
+#include "platform/system/paths.hpp"
+#include "platform/toolkits/modal.hpp"
 
 namespace mervant {
 namespace {

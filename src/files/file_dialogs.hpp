@@ -8,7 +8,7 @@
 
 #include "mervant/dialogs.hpp"
 #include "mervant/shortstring.hpp"
-#include "platform/chooser.hpp"
+#include "platform/toolkits/chooser.hpp"
 
 namespace mervant {
 

@@ -5,8 +5,8 @@
 
 #include "mervant/files.hpp"
 #include "mervant/windows.hpp"
-#include "platform/codepage.hpp"
-#include "platform/files.hpp"
+#include "platform/system/codepage.hpp"
+#include "platform/system/files.hpp"
 
 namespace mervant {
 namespace {

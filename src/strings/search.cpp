@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "mervant/strings.hpp"
-#include "platform/codepage.hpp"
+#include "platform/system/codepage.hpp"
 
 namespace mervant {
 namespace {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "mervant/windows.hpp"
-#include "windows/modal.hpp"
+#include "platform/toolkits/modal.hpp"
 #include "windows/modeless.hpp"
 #include "windows/window_slots.hpp"
 

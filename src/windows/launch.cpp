@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "mervant/windows.hpp"
-#include "platform/host.hpp"
-#include "platform/host_wait.hpp"
-#include "platform/processes.hpp"
-#include "platform/tick.hpp"
+#include "platform/system/host.hpp"
+#include "platform/system/host_wait.hpp"
+#include "platform/system/processes.hpp"
+#include "platform/system/tick.hpp"
 
 namespace mervant {
 // The show mode has no equivalent for a Linux program and is ignored.

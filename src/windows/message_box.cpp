@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "mervant/windows.hpp"
-#include "platform/host.hpp"
-#include "platform/toolkit.hpp"
+#include "platform/system/host.hpp"
+#include "platform/toolkits/toolkit.hpp"
 #include "windows/message_text.hpp"
-#include "windows/modal.hpp"
+#include "platform/toolkits/modal.hpp"
 
 namespace mervant {
 namespace {

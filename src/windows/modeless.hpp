@@ -7,8 +7,8 @@
 
 #include "mervant/frame.hpp"
 #include "mervant/mervant.h"
-#include "platform/host.hpp"
-#include "platform/toolkit.hpp"
+#include "platform/system/host.hpp"
+#include "platform/toolkits/toolkit.hpp"
 #include "windows/window_slots.hpp"
 
 namespace mervant {

@@ -1,8 +1,8 @@
 // The password prompt: a new modal dialog each call; true when the user confirmed an entry equal
 // to the expected password but for the case of the letters a to z.
 #include "mervant/windows.hpp"
-#include "platform/secret.hpp"
-#include "windows/modal.hpp"
+#include "platform/system/secret.hpp"
+#include "platform/toolkits/modal.hpp"
 
 namespace mervant {
 namespace {

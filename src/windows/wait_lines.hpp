@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "mervant/shortstring.hpp"
-#include "platform/window.hpp"
+#include "platform/toolkits/window.hpp"
 
 namespace mervant {
 

@@ -4,7 +4,7 @@
 
 #include "mervant/windows.hpp"
 #include "windows/message_text.hpp"
-#include "windows/modal.hpp"
+#include "platform/toolkits/modal.hpp"
 #include "windows/modeless.hpp"
 #include "windows/wait_lines.hpp"
 #include "windows/window_slots.hpp"

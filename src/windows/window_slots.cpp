@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "windows/modal.hpp"
+#include "platform/toolkits/modal.hpp"
 
 namespace mervant {
 namespace {
@@ -33,15 +33,6 @@ WindowSlot& GaugeWindowSlot() noexcept { return lastingSlot<1>(); }
 void CloseAllWindows() noexcept {
   closeWindow(WaitWindowSlot());
   closeWindow(GaugeWindowSlot());
-}
-
-}  // namespace mervant
-
-namespace mervant {
-
-std::recursive_mutex& WindowLock() noexcept {
-  static std::recursive_mutex lock;
-  return lock;
 }
 
 }  // namespace mervant

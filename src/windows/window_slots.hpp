@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/window.hpp"
+#include "platform/toolkits/window.hpp"
 
 namespace mervant {
 

@@ -14,7 +14,7 @@
 #include "files/file_dialogs.hpp"
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
-#include "platform/chooser.hpp"
+#include "platform/toolkits/chooser.hpp"
 #include "runner.hpp"
 #include "support/host16.hpp"
 #include "support/scripted_toolkit.hpp"

@@ -18,7 +18,7 @@
 
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
-#include "platform/files.hpp"
+#include "platform/system/files.hpp"
 #include "runner.hpp"
 #include "support/host16.hpp"
 #include "support/scripted_toolkit.hpp"

@@ -1,6 +1,6 @@
 // The library with its real helper program on an X server of the tests' own: answers, the host's
 // queue, and every way the helper or the display can fail without taking the host along.
-#include "platform/desktop_toolkit.hpp"
+#include "platform/toolkits/desktop_toolkit.hpp"
 
 #include <arpa/inet.h>
 #include <dirent.h>

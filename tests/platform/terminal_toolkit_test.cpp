@@ -1,6 +1,6 @@
 // The terminal form under a pseudo-terminal: the framed box, the keys, and the terminal's settings
 // given back on every path.
-#include "platform/terminal_toolkit.hpp"
+#include "platform/toolkits/terminal_toolkit.hpp"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,11 +1,11 @@
-#include "platform/text_wrap.hpp"
+#include "platform/toolkits/text_wrap.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/toolkit.hpp"
+#include "platform/toolkits/toolkit.hpp"
 
 namespace mervant::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mervant/mervant.hpp"
-#include "platform/codepage.hpp"
+#include "platform/system/codepage.hpp"
 #include "string_testing.hpp"
 
 namespace mervant {

@@ -1,7 +1,7 @@
 // Clocks for the tests: one that always answers with the same date and time, installed for a scope.
 #pragma once
 
-#include "platform/clock.hpp"
+#include "platform/system/clock.hpp"
 
 namespace mervant::platform {
 

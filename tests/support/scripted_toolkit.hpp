@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/toolkit.hpp"
+#include "platform/toolkits/toolkit.hpp"
 #include "windows/window_slots.hpp"
 
 namespace mervant::testing {

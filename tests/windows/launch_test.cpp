@@ -21,8 +21,8 @@
 
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
-#include "platform/processes.hpp"
-#include "platform/tick.hpp"
+#include "platform/system/processes.hpp"
+#include "platform/system/tick.hpp"
 #include "runner.hpp"
 #include "support/host16.hpp"
 #include "support/scripted_host.hpp"

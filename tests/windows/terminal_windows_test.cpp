@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/terminal_windows.hpp"
+#include "platform/toolkits/terminal_windows.hpp"
 
 namespace mervant::platform {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mervant/mervant.hpp"
-#include "platform/desktop_toolkit.hpp"
+#include "platform/toolkits/desktop_toolkit.hpp"
 #include "support/x_display.hpp"
 #include "windows/window_slots.hpp"
 

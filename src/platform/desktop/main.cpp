@@ -1,6 +1,0 @@
-// mervant-desktop: the windows of the MERVANT library on an X display. The library starts it with
-// one end of a socket pair as descriptor 3; it ends when that socket closes.
-#include "platform/desktop/helper.hpp"
-#include "platform/desktop_protocol.hpp"
-
-int main() { return mervant::desktop::RunHelper(mervant::desktop::kHelperSocket); }

@@ -1,0 +1,265 @@
+// The file service on Linux: POSIX descriptors on the UTF-8 form of the names.
+#include "platform/system/files.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/system/codepage.hpp"
+
+namespace mervant::platform {
+namespace {
+
+constexpr std::size_t kMaxOemName = 255;
+constexpr int kMaxLinks = 40;             // as the kernel's own limit on a chain of links
+constexpr int kTemporaryNameTries = 100;  // a name taken meanwhile is skipped, this many times
+
+std::atomic<TransferObserver*> observer{nullptr};
+
+void Observe(Transfer transfer, std::size_t bytes) noexcept {
+  if (TransferObserver* watching = observer.load(std::memory_order_acquire)) watching->transferred(transfer, bytes);
+}
+
+// An OEM name as the file system takes it.
+class FilePath {
+ public:
+  explicit FilePath(std::string_view oemName) noexcept {
+    OemToUtf8(oemName.substr(0, kMaxOemName), utf8_);
+  }
+  const char* c_str() const noexcept { return utf8_; }
+
+ private:
+  char utf8_[3 * kMaxOemName + 1];
+};
+
+int LastError() noexcept { return errno != 0 ? errno : EIO; }
+
+bool IsReadOnly(const struct stat& info) noexcept { return (info.st_mode & 0222) == 0; }
+
+// 0 when `info` is a regular file that may be opened this way.
+int CheckFile(const struct stat& info, FileAccess access) noexcept {
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  if (access == FileAccess::ReadWrite && IsReadOnly(info)) return EACCES;
+  return 0;
+}
+
+// Follows the symbolic links that `path` names until it names none, which it then holds;
+// `exists` tells whether a file is there (`info` describes it) or the name is free.
+int FollowLinks(char (&path)[PATH_MAX], struct stat& info, bool& exists) noexcept {
+  for (int links = 0;; ++links) {
+    if (lstat(path, &info) != 0) {
+      if (errno != ENOENT) return LastError();
+      exists = false;
+      return 0;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      exists = true;
+      return 0;
+    }
+    if (links == kMaxLinks) return ELOOP;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path, target, sizeof target);
+    if (length < 0) return LastError();
+    if (static_cast<std::size_t>(length) >= sizeof target) return ENAMETOOLONG;
+    target[length] = 0;
+    // A relative target is read from the link's own directory.
+    const char* slash = std::strrchr(path, '/');
+    const std::size_t keep = target[0] == '/' || slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+    if (keep + static_cast<std::size_t>(length) >= sizeof path) return ENAMETOOLONG;
+    std::memcpy(path + keep, target, static_cast<std::size_t>(length) + 1);
+  }
+}
+
+// A name in the directory that nothing has yet, created empty and open for writing.
+int CreateTemporary(int directory, mode_t mode, char (&name)[32], int& descriptor) noexcept {
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    std::uint64_t random = 0;
+    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      random = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(getpid()) ^
+               static_cast<std::uint64_t>(attempt);
+    }
+    std::snprintf(name, sizeof name, ".mervant-%012llx", static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFu));
+    descriptor = openat(directory, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (descriptor >= 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  name[0] = 0;
+  return LastError();
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    descriptor_ = other.descriptor_;
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+File::~File() { close(); }
+
+int File::read(void* buffer, std::size_t count, std::size_t& transferred) noexcept {
+  transferred = 0;
+  int status = 0;
+  while (transferred < count) {
+    const ssize_t n = ::read(descriptor_, static_cast<char*>(buffer) + transferred, count - transferred);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) status = LastError();
+    if (n <= 0) break;
+    transferred += static_cast<std::size_t>(n);
+  }
+  Observe(Transfer::Read, transferred);
+  return status;
+}
+
+int File::write(const void* buffer, std::size_t count, std::size_t& transferred) noexcept {
+  transferred = 0;
+  int status = 0;
+  while (transferred < count) {
+    const ssize_t n = ::write(descriptor_, static_cast<const char*>(buffer) + transferred, count - transferred);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      status = n < 0 ? LastError() : ENOSPC;
+      break;
+    }
+    transferred += static_cast<std::size_t>(n);
+  }
+  Observe(Transfer::Write, transferred);
+  return status;
+}
+
+int File::length(std::int64_t& bytes) const noexcept {
+  struct stat info {};
+  if (fstat(descriptor_, &info) != 0) return LastError();
+  bytes = info.st_size;
+  return 0;
+}
+
+int File::flush() noexcept { return fsync(descriptor_) == 0 ? 0 : LastError(); }
+
+bool File::isNamedBy(std::string_view oemName) const noexcept {
+  struct stat mine {}, named {};
+  return fstat(descriptor_, &mine) == 0 && stat(FilePath(oemName).c_str(), &named) == 0 &&
+         mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
+int File::close() noexcept {
+  if (descriptor_ < 0) return EBADF;
+  const int closed = ::close(descriptor_);
+  descriptor_ = -1;
+  return closed == 0 ? 0 : LastError();
+}
+
+int OpenFile(std::string_view oemName, FileAccess access, File& file) noexcept {
+  file.close();
+  const FilePath path(oemName);
+  // Looked at before it is opened, so that no device or pipe is ever opened; and again after, as
+  // the name may have changed hands in between.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return LastError();
+  if (const int status = CheckFile(info, access)) return status;
+  const int flags = access == FileAccess::Read ? O_RDONLY : O_RDWR;
+  File opened(open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.isOpen()) return LastError();
+  if (fstat(opened.descriptor_, &info) != 0) return LastError();
+  if (const int status = CheckFile(info, access)) return status;
+  file = static_cast<File&&>(opened);
+  return 0;
+}
+
+int DeleteFile(std::string_view oemName) noexcept {
+  const FilePath path(oemName);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return LastError();
+  if (!S_ISLNK(info.st_mode)) {
+    if (const int status = CheckFile(info, FileAccess::ReadWrite)) return status;
+  }
+  return unlink(path.c_str()) == 0 ? 0 : LastError();
+}
+
+int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept {
+  replacement.discard();
+  char path[PATH_MAX];
+  const FilePath named(oemName);
+  std::strcpy(path, named.c_str());
+  struct stat info {};
+  bool exists = false;
+  if (const int status = FollowLinks(path, info, exists)) return status;
+  if (exists) {
+    if (const int status = CheckFile(info, FileAccess::ReadWrite)) return status;
+  }
+
+  char* slash = std::strrchr(path, '/');
+  const char* name = slash == nullptr ? path : slash + 1;
+  if (*name == 0) return ENOENT;
+  if (std::strlen(name) >= sizeof replacement.name_) return ENAMETOOLONG;
+  std::strcpy(replacement.name_, name);
+  if (slash != nullptr) *(slash == path ? slash + 1 : slash) = 0;  // the directory, "/" for the root
+  replacement.directory_ = open(slash == nullptr ? "." : path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (replacement.directory_ < 0) return LastError();
+
+  // The old file is replaced only where it could have been written over.
+  if (exists && faccessat(replacement.directory_, replacement.name_, W_OK, AT_EACCESS) != 0) return LastError();
+  // An old file's content stays private to its owner until it has its permissions.
+  const mode_t mode = exists ? 0600 : 0666;
+  int descriptor = -1;
+  if (const int status = CreateTemporary(replacement.directory_, mode, replacement.temporaryName_, descriptor)) {
+    return status;
+  }
+  replacement.file_ = File(descriptor);
+  if (exists) {
+    if (fchmod(descriptor, info.st_mode & 0777) != 0) return LastError();
+    [[maybe_unused]] const int owned = fchown(descriptor, info.st_uid, info.st_gid);  // only as far as allowed
+  }
+  return 0;
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+int FileReplacement::commit() noexcept {
+  int status = file_.flush();
+  if (const int closed = file_.close(); status == 0) status = closed;
+  if (status == 0 && renameat(directory_, temporaryName_, directory_, name_) != 0) status = LastError();
+  if (status != 0) {
+    discard();
+    return status;
+  }
+  temporaryName_[0] = 0;
+  // The new name on the disk too; the file is in place whatever this says.
+  const int listing = openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing >= 0) {
+    fsync(listing);
+    ::close(listing);
+  }
+  discard();
+  return 0;
+}
+
+void FileReplacement::discard() noexcept {
+  file_.close();
+  if (temporaryName_[0] != 0) unlinkat(directory_, temporaryName_, 0);
+  temporaryName_[0] = 0;
+  if (directory_ >= 0) ::close(directory_);
+  directory_ = -1;
+}
+
+TransferWatch::TransferWatch(TransferObserver& watching) noexcept
+    : previous_(observer.exchange(&watching, std::memory_order_acq_rel)) {}
+TransferWatch::~TransferWatch() { observer.store(previous_, std::memory_order_release); }
+
+}  // namespace mervant::platform

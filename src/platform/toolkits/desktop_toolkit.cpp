@@ -1,0 +1,321 @@
+#include "platform/toolkits/desktop_toolkit.hpp"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/system/codepage.hpp"
+#include "platform/system/host_wait.hpp"
+
+extern char** environ;
+
+// Where the installed helper lies, seen from the installed library and from the installed command
+// (which carries the library's code itself); the build gives the paths of its layout.
+#ifndef MERVANT_HELPER_FROM_LIBDIR
+#define MERVANT_HELPER_FROM_LIBDIR "../libexec/mervant"
+#endif
+#ifndef MERVANT_HELPER_FROM_BINDIR
+#define MERVANT_HELPER_FROM_BINDIR "../libexec/mervant"
+#endif
+
+namespace mervant::platform {
+namespace {
+
+using desktop::Message;
+using desktop::MessageType;
+
+// A display that accepts the connection but never answers holds the helper in XOpenDisplay
+// forever; a working one answers in well under a second.
+constexpr int kStartUpMilliseconds = 3000;
+// How long a helper whose socket closed may take to end before it is killed.
+constexpr auto kEndingTime = std::chrono::milliseconds(500);
+
+// Reaps `pid` once it has ended, killing it if it takes too long. Only this child is waited for.
+void reap(pid_t pid, bool killAtOnce) {
+  if (killAtOnce) ::kill(pid, SIGKILL);
+  const auto deadline = std::chrono::steady_clock::now() + kEndingTime;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;  // ECHILD: the host reaps its children itself
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+std::string moduleDirectory() {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (::dladdr1(reinterpret_cast<void*>(&FindDesktopHelper), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) {
+    return {};
+  }
+  std::string module;
+  if (map != nullptr && map->l_name != nullptr && map->l_name[0] != '\0') {
+    module = map->l_name;
+  } else {
+    // Linked into the program itself: dladdr would name argv[0], which need not be a path.
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    module.assign(path, static_cast<std::size_t>(length));
+  }
+  if (char* real = ::realpath(module.c_str(), nullptr)) {
+    module = real;
+    std::free(real);
+  }
+  const std::size_t slash = module.rfind('/');
+  return slash == std::string::npos ? std::string(".") : module.substr(0, slash);
+}
+
+}  // namespace
+
+std::string FindDesktopHelper() {
+  const std::string directory = moduleDirectory();
+  if (directory.empty()) return {};
+  for (const std::string& candidate : {directory + "/mervant-desktop", directory + "/" MERVANT_HELPER_FROM_LIBDIR "/mervant-desktop",
+                                       directory + "/" MERVANT_HELPER_FROM_BINDIR "/mervant-desktop"}) {
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+DesktopToolkit::DesktopToolkit(std::string helperPath) : helperPath_(std::move(helperPath)) {}
+
+DesktopToolkit::~DesktopToolkit() { shutDown(); }
+
+bool DesktopToolkit::start() {
+  if (owner_ != ::getpid()) {
+    // A forked child holds a copy of its parent's socket; that helper is the parent's.
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    pid_ = -1;
+    owner_ = ::getpid();
+    received_.clear();
+    answers_.clear();
+  }
+  if (socket_ >= 0) {
+    if (helperAlive()) return true;
+    stop();  // it has ended since the last window
+  }
+  if (unavailable_) return false;
+  const char* display = std::getenv("DISPLAY");
+  const std::string path = helperPath_.empty() ? FindDesktopHelper() : helperPath_;
+  if (display == nullptr || *display == '\0' || path.empty()) {
+    unavailable_ = true;
+    return false;
+  }
+
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  // The helper's end above the descriptors it gets, so that putting it in place clobbers none.
+  const int helperEnd = ::fcntl(ends[1], F_DUPFD_CLOEXEC, 10);
+  ::close(ends[1]);
+  if (helperEnd < 0) {
+    ::close(ends[0]);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawnattr_init(&attributes);
+  // Nothing of the host but the socket: standard streams from /dev/null, every other descriptor
+  // closed; signals as a new program has them.
+  ::posix_spawn_file_actions_adddup2(&actions, helperEnd, desktop::kHelperSocket);
+  ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, desktop::kHelperSocket + 1);
+  sigset_t signals;
+  sigemptyset(&signals);
+  ::posix_spawnattr_setsigmask(&attributes, &signals);
+  sigfillset(&signals);
+  ::posix_spawnattr_setsigdefault(&attributes, &signals);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attributes);
+  ::close(helperEnd);
+  if (spawned != 0) {
+    ::close(ends[0]);
+    unavailable_ = true;
+    return false;
+  }
+
+  // The helper's first word: the display opened or not, within the start-up time.
+  socket_ = ends[0];
+  pid_ = pid;
+  received_.clear();
+  answers_.clear();
+  ++connection_;
+  Message hello;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartUpMilliseconds);
+  bool ready = false;
+  for (;;) {
+    if (desktop::TakeMessage(received_, hello) == desktop::Decoded::Taken) {
+      ready = hello.type == MessageType::Ready;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd watched{socket_, POLLIN, 0};
+    const int got = ::poll(&watched, 1, static_cast<int>(left.count()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || !readInto()) break;
+  }
+  if (!ready) {
+    ::close(socket_);
+    socket_ = -1;
+    pid_ = -1;
+    reap(pid, true);
+    unavailable_ = true;
+    return false;
+  }
+  return true;
+}
+
+void DesktopToolkit::stop() {
+  if (socket_ < 0) return;
+  ::close(socket_);  // the helper ends when its socket closes
+  socket_ = -1;
+  const pid_t pid = pid_;
+  pid_ = -1;
+  received_.clear();
+  answers_.clear();
+  if (owner_ == ::getpid() && pid > 0) reap(pid, false);
+}
+
+bool DesktopToolkit::readInto() {
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (got > 0) {
+      received_.append(chunk, static_cast<std::size_t>(got));
+      WipeMemory(chunk, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+bool DesktopToolkit::takeAnswer(std::uint32_t id, Message& answer) {
+  for (auto it = answers_.begin(); it != answers_.end(); ++it) {
+    if (it->id == id) {
+      answer = std::move(*it);
+      answers_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+DesktopToolkit::Asked DesktopToolkit::ask(Message request, bool serveHost, Message& answer) {
+  // A helper that ended since the last window is only found out when writing to it; then the
+  // request goes to a new one.
+  bool sent = false;
+  for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
+    if (!start()) return Asked::NotStarted;
+    request.id = nextId_++;
+    sent = desktop::SendAll(socket_, desktop::Encode(request));
+    if (!sent) stop();
+  }
+  if (!sent) return Asked::NotStarted;
+  const std::uint64_t connection = connection_;
+  HostServingWait wait(serveHost);
+  for (;;) {
+    if (takeAnswer(request.id, answer)) return Asked::Answered;
+    // A window procedure of the host, run from inside the wait, met the helper's end (or
+    // started a new one): this request's window is gone.
+    if (connection != connection_ || socket_ < 0) return Asked::Lost;
+    if (!wait.turn(socket_)) continue;
+    if (connection != connection_ || socket_ < 0) return Asked::Lost;
+    if (!readInto()) {
+      stop();
+      return Asked::Lost;
+    }
+    for (Message arrived; ;) {
+      const desktop::Decoded decoded = desktop::TakeMessage(received_, arrived);
+      if (decoded == desktop::Decoded::Incomplete) break;
+      if (decoded == desktop::Decoded::Malformed) {
+        stop();
+        return Asked::Lost;
+      }
+      answers_.push_back(std::move(arrived));
+    }
+  }
+}
+
+BoxAnswer DesktopToolkit::messageBox(BoxKind kind, std::string_view text) {
+  const std::lock_guard guard(lock_);
+  Message answer;
+  const Asked asked = ask({MessageType::ShowBox, 0, {static_cast<std::int32_t>(kind)}, {desktop::ToBytes(WindowsToUtf8(BoxLines(text)))}},
+                          kind != BoxKind::ApplicationError, answer);
+  if (asked == Asked::NotStarted) return ToolkitWithoutDisplay().messageBox(kind, text);
+  const std::int32_t closedWith = answer.number(0, -1);
+  if (asked == Asked::Lost || answer.type != MessageType::BoxClosed || closedWith < 0 ||
+      closedWith > static_cast<std::int32_t>(BoxAnswer::Cancel)) {
+    return BoxAnswer::Cancel;
+  }
+  return static_cast<BoxAnswer>(closedWith);
+}
+
+std::uint16_t DesktopToolkit::scrollLockState() {
+  const std::lock_guard guard(lock_);
+  Message answer;
+  const Asked asked = ask({MessageType::QueryScrollLock, 0, {}, {}}, false, answer);
+  if (asked == Asked::NotStarted) return ToolkitWithoutDisplay().scrollLockState();
+  if (asked == Asked::Lost || answer.type != MessageType::KeyState) return 0;
+  return static_cast<std::uint16_t>(answer.number(0));
+}
+
+std::optional<std::string> DesktopToolkit::chooseFile(const ChooserRequest& request) {
+  const std::lock_guard guard(lock_);
+  Message answer;
+  const Asked asked = ask(desktop::ChooserMessage(request), true, answer);
+  if (asked == Asked::NotStarted) return ToolkitWithoutDisplay().chooseFile(request);
+  if (asked == Asked::Lost || answer.type != MessageType::FileChosen || answer.number(0) != 1) return std::nullopt;
+  return std::string(answer.text(0));
+}
+
+bool DesktopToolkit::available() {
+  const std::lock_guard guard(lock_);
+  return start();
+}
+
+void DesktopToolkit::retry() {
+  const std::lock_guard guard(lock_);
+  unavailable_ = false;
+}
+
+void DesktopToolkit::shutDown() {
+  const std::lock_guard guard(lock_);
+  if (owner_ == ::getpid()) {
+    stop();
+  } else if (socket_ >= 0) {
+    ::close(socket_);  // a forked child's copy: the parent's helper lives on
+    socket_ = -1;
+  }
+}
+
+pid_t DesktopToolkit::helperPid() const { return pid_.load(); }
+
+}  // namespace mervant::platform

@@ -1,0 +1,228 @@
+// The helper's message box, driven in-process with FLTK events on an X server of the tests' own.
+// GoogleTest before X11, whose macros (None, Bool, Status) would change its names.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop/helper.hpp"
+#include "desktop/message_dialog.hpp"
+#include "support/fltk_display.hpp"
+
+namespace mervant::desktop {
+namespace {
+
+using platform::BoxAnswer;
+using platform::BoxKind;
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+
+class MessageDialogs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display = new testing::FltkDisplay(); }
+  static void TearDownTestSuite() {
+    delete display;
+    display = nullptr;
+  }
+
+  void SetUp() override {
+    if (!display->open()) GTEST_SKIP() << "no X server for the tests (Xvfb missing?)";
+  }
+
+  // A box shown, its answer recorded.
+  MessageDialog* open(BoxKind kind, const std::string& text) {
+    answer.reset();
+    auto* dialog = new MessageDialog(kind, text, kScreenWidth, kScreenHeight, [this](BoxAnswer a) { answer = a; });
+    dialog->open();
+    Fl::check();
+    return dialog;
+  }
+
+  static void press(MessageDialog* dialog, int key, const char* text = "") { testing::PressKey(dialog, key, text); }
+
+  static testing::FltkDisplay* display;
+  std::optional<BoxAnswer> answer;
+};
+testing::FltkDisplay* MessageDialogs::display = nullptr;
+
+TEST_F(MessageDialogs, KeysAndTheCloseBoxGiveTheAnswersOfTheirKind) {
+  struct Case {
+    BoxKind kind;
+    int key;  // 0: the close box
+    const char* text;
+    BoxAnswer expected;
+  };
+  const Case cases[] = {
+      {BoxKind::Confirmation, FL_Enter, "\r", BoxAnswer::Yes},
+      {BoxKind::Confirmation, FL_KP_Enter, "\r", BoxAnswer::Yes},
+      {BoxKind::Confirmation, FL_Escape, "\x1b", BoxAnswer::No},
+      {BoxKind::Confirmation, 'j', "j", BoxAnswer::Yes},
+      {BoxKind::Confirmation, 'n', "n", BoxAnswer::No},
+      {BoxKind::Confirmation, 'N', "N", BoxAnswer::No},
+      {BoxKind::Confirmation, 0, "", BoxAnswer::Cancel},
+      {BoxKind::Error, FL_Enter, "\r", BoxAnswer::Ok},
+      {BoxKind::Error, FL_Escape, "\x1b", BoxAnswer::Ok},
+      {BoxKind::Error, 'o', "o", BoxAnswer::Ok},
+      {BoxKind::Error, 0, "", BoxAnswer::Cancel},
+      {BoxKind::Information, FL_Escape, "\x1b", BoxAnswer::Ok},
+      {BoxKind::Information, 'o', "o", BoxAnswer::Ok},
+      {BoxKind::ApplicationError, FL_Enter, "\r", BoxAnswer::Ok},
+      {BoxKind::ApplicationError, FL_Escape, "\x1b", BoxAnswer::Ok},
+  };
+  for (const Case& c : cases) {
+    MessageDialog* dialog = open(c.kind, "Text");
+    if (c.key == 0) {
+      Fl::handle(FL_CLOSE, dialog);
+      Fl::check();
+    } else {
+      press(dialog, c.key, c.text);
+    }
+    ASSERT_TRUE(answer.has_value()) << static_cast<int>(c.kind) << " key " << c.key;
+    EXPECT_EQ(*answer, c.expected) << static_cast<int>(c.kind) << " key " << c.key;
+  }
+}
+
+TEST_F(MessageDialogs, OtherKeysLeaveTheBoxOpenAndTabMovesTheEnterButton) {
+  MessageDialog* dialog = open(BoxKind::Confirmation, "Weiter?");
+  press(dialog, 'x', "x");
+  press(dialog, 'o', "o");  // no OK on a question
+  EXPECT_FALSE(answer.has_value());
+  press(dialog, FL_Tab, "\t");
+  press(dialog, FL_Enter, "\r");
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, BoxAnswer::No);
+}
+
+TEST_F(MessageDialogs, CaptionsButtonsAndPlaceFollowTheKind) {
+  struct Case {
+    BoxKind kind;
+    const char* caption;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {BoxKind::Error, "Fehler", {"&OK"}},
+      {BoxKind::Information, "Information", {"&OK"}},
+      {BoxKind::Confirmation, "Best\xC3\xA4tigen", {"&Ja", "&Nein"}},
+      {BoxKind::ApplicationError, "Anwendungsfehler", {"OK"}},
+  };
+  for (const Case& c : cases) {
+    MessageDialog* dialog = open(c.kind, "Eine Zeile");
+    EXPECT_STREQ(dialog->label(), c.caption);
+    std::vector<std::string> labels;
+    for (int i = 0; i < dialog->children(); ++i) {
+      const Fl_Widget* button = dialog->child(i);
+      labels.emplace_back(button->label());
+      EXPECT_EQ(button->w(), 77);
+      EXPECT_EQ(button->h(), 27);
+    }
+    EXPECT_EQ(labels, c.buttons);
+    EXPECT_EQ(dialog->x(), (kScreenWidth - dialog->w()) / 2);
+    EXPECT_EQ(dialog->y(), (kScreenHeight - dialog->h()) / 2);
+    EXPECT_TRUE(dialog->modal());
+    dialog->finish(BoxAnswer::Cancel);
+  }
+}
+
+TEST_F(MessageDialogs, TheWindowFontIsBoldSansWithThirteenPixelLines) {
+  UseWindowFont();
+  EXPECT_EQ(fl_height(), 13);
+  EXPECT_EQ(fl_font(), FL_HELVETICA_BOLD);
+}
+
+TEST_F(MessageDialogs, TextIsWrappedAtHalfTheScreenWidth) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "Buchung ";
+  MessageDialog* dialog = open(BoxKind::Information, words + "\n\n" + std::string(200, 'x'));
+  UseWindowFont();
+  ASSERT_GT(dialog->lines().size(), 4u);
+  std::string joined;
+  for (const std::string& line : dialog->lines()) {
+    EXPECT_LE(fl_width(line.c_str()), kScreenWidth / 2) << line;
+    joined += line;
+  }
+  // Words stay whole; only the word longer than a line is cut.
+  for (const std::string& line : dialog->lines()) {
+    if (line.find('B') != std::string::npos) {
+      EXPECT_EQ(line.find("Buchung"), 0u) << line;
+    }
+  }
+  EXPECT_EQ(std::count(joined.begin(), joined.end(), 'x'), 200);
+  EXPECT_LE(dialog->w(), kScreenWidth / 2 + 16 + 32 + 16 + 16);
+  dialog->finish(BoxAnswer::Ok);
+}
+
+// The text is drawn as it is: "@" would start one of FLTK's symbols in a label (and hide the
+// rest), "&" would underline.
+TEST_F(MessageDialogs, AtSignsAndAmpersandsAreShownAsTheyAre) {
+  const std::string text = "kunde@firma.de & Co";
+  MessageDialog* dialog = open(BoxKind::Information, text);
+  ASSERT_EQ(dialog->lines(), std::vector<std::string>{text});
+  // Painted: viewable, drawn once more, and the server through with it.
+  XWindowAttributes attributes{};
+  for (int i = 0; i < 200; ++i) {
+    Fl::check();
+    if (XGetWindowAttributes(fl_display, fl_xid(dialog), &attributes) && attributes.map_state == IsViewable) break;
+    ::usleep(10000);
+  }
+  ASSERT_EQ(attributes.map_state, IsViewable);
+  dialog->redraw();
+  Fl::flush();
+  XSync(fl_display, False);
+  dialog->make_current();
+  const int left = 16 + 32 + 16, width = dialog->w() - left;
+  std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, left, 16, width, 32));
+  ASSERT_NE(pixels, nullptr);
+  int rightmostInk = -1;
+  for (int row = 0; row < 32; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const uchar* p = &pixels[(row * width + column) * 3];
+      if (p[0] < 100 && p[1] < 100 && p[2] < 100) rightmostInk = std::max(rightmostInk, column);
+    }
+  }
+  UseWindowFont();
+  EXPECT_GE(rightmostInk, static_cast<int>(fl_width(text.c_str())) - 4);
+  dialog->finish(BoxAnswer::Ok);
+}
+
+// An X error or a lost connection ends the helper with its own status (Xlib's own handler would
+// print and exit with 1).
+TEST_F(MessageDialogs, XFailuresEndTheHelperAtOnce) {
+  struct Case {
+    const char* name;
+    void (*provoke)(Display*);
+    int status;
+  };
+  const Case cases[] = {
+      {"BadWindow", [](Display* d) { XMapWindow(d, 0x7FFFFFF0); }, 3},
+      {"lost connection", [](Display* d) { ::shutdown(ConnectionNumber(d), SHUT_RDWR); XNoOp(d); }, 4},
+  };
+  for (const Case& c : cases) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      Display* own = XOpenDisplay(nullptr);
+      if (own == nullptr) std::_Exit(90);
+      EndOnXFailures();
+      c.provoke(own);
+      XSync(own, False);
+      std::_Exit(91);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace mervant::desktop
