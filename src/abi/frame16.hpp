@@ -36,7 +36,7 @@ struct Frame16<Fn> {
                  const void* entry, std::index_sequence<J...>) {
     if (stackBytes < kFrameBytes) return -1;
     // The host's own stored texts, from its slots on.
-    const heap::HostScope heapOfHost(host);
+    const heap::ScopedHostMemory heapOfHost(host);
     std::tuple<typename Kind<P>::Slot16...> slots;
     if (!(std::get<J>(slots).load(stack + slotOffset<J>(), host) && ...)) return -1;
     unsigned char* resultBuffer = nullptr;

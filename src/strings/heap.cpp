@@ -264,8 +264,8 @@ ShortString GETSTR(StringRef ref) {
 
 namespace heap {
 
-HostScope::HostScope(HostMemory& memory) noexcept : previous_(currentHost) { currentHost = &memory; }
-HostScope::~HostScope() { currentHost = previous_; }
+ScopedHostMemory::ScopedHostMemory(HostMemory& memory) noexcept : previous_(currentHost) { currentHost = &memory; }
+ScopedHostMemory::~ScopedHostMemory() { currentHost = previous_; }
 
 StringRef fromFar(std::uint32_t farAddress) noexcept {
   if (farAddress == 0) return nullptr;

@@ -29,12 +29,12 @@ class HostMemory {
 
 // While one is alive on a thread, the texts that thread stores, reads and releases are the
 // host's own: its blocks come from its global memory and no other caller's blocks are visible.
-class HostScope {
+class ScopedHostMemory {
  public:
-  explicit HostScope(HostMemory& memory) noexcept;
-  ~HostScope();
-  HostScope(const HostScope&) = delete;
-  HostScope& operator=(const HostScope&) = delete;
+  explicit ScopedHostMemory(HostMemory& memory) noexcept;
+  ~ScopedHostMemory();
+  ScopedHostMemory(const ScopedHostMemory&) = delete;
+  ScopedHostMemory& operator=(const ScopedHostMemory&) = delete;
 
  private:
   HostMemory* previous_;

@@ -208,7 +208,7 @@ TEST_F(FileDialogs, CancellingGivesFalseAndAnEmptyAnswer) {
   EXPECT_EQ(toolkit.choosers[1].kind, ChooserKind::Save);
   // With neither display nor terminal there is no chooser: false, and the answer is emptied.
   {
-    platform::ToolkitOverride none(platform::NoToolkit());
+    platform::ScopedToolkit none(platform::NoToolkit());
     std::memset(answer_, 0xEE, sizeof answer_);
     EXPECT_FALSE(DOFILEOPEN(WindowHandle{0}, AnswerBuffer{answer_}, "", FilterList{nullptr}, nullptr));
     expectAnswer("");

@@ -161,7 +161,7 @@ TEST_F(Files, FileCopyMovesBlocksOf2048BytesThenAnEmptyRead) {
   makeFile("quelle.bin", content);
   Transfers transfers;
   {
-    const platform::TransferWatch watch(transfers);
+    const platform::ScopedTransferObserver watch(transfers);
     EXPECT_TRUE(FILE_COPY("quelle.bin", "kopie.bin"));
   }
   EXPECT_EQ(transfers.seen, (std::vector<std::string>{"read 2048", "write 2048", "read 2048", "write 2048", "read 904",

@@ -99,7 +99,7 @@ class DesktopToolkitTest : public ::testing::Test {
 
   static testing::TemporaryHome* home;
   platform::DesktopToolkit toolkit{MERVANT_TEST_HELPER};
-  platform::ToolkitOverride use{toolkit};
+  platform::ScopedToolkit use{toolkit};
 };
 testing::TestXServer* DesktopToolkitTest::server = nullptr;
 testing::TemporaryHome* DesktopToolkitTest::home = nullptr;

@@ -106,7 +106,7 @@ bool cooked(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag &
 
 int askOnTheTerminal() {
   platform::TerminalToolkit terminal;
-  platform::ToolkitOverride use(terminal);
+  platform::ScopedToolkit use(terminal);
   return JANEIN("Weiter?", "Daten gehen verloren") ? 10 : 11;
 }
 
@@ -154,7 +154,7 @@ TEST(TerminalToolkit, ControlCharactersAreShownNotSent) {
   std::ofstream(directory + "/rot\x1b[31m.dat") << "x";
   TerminalChild child([directory] {
     platform::TerminalToolkit terminal;
-    platform::ToolkitOverride use(terminal);
+    platform::ScopedToolkit use(terminal);
     ERRORWINDOW("A\x1b]0;Titel\x07" "B\x7f", "");
     char answer[256];
     DOFILEOPEN(WindowHandle{0}, AnswerBuffer{answer}, directory.c_str(), FilterList{"Daten\0*.DAT\0"}, "Laden\x1b[2J");
@@ -257,7 +257,7 @@ TEST(TerminalToolkit, TheChooserIsALinePromptThatAsksAgainForARefusedName) {
   ::mkdir((directory + "/archiv").c_str(), 0755);
   const auto choose = [directory] {
     platform::TerminalToolkit terminal;
-    platform::ToolkitOverride use(terminal);
+    platform::ScopedToolkit use(terminal);
     char answer[256];
     const bool chosen = DOFILEOPEN(WindowHandle{0}, AnswerBuffer{answer}, (directory + "\\").c_str(),
                                    FilterList{"Daten\0*.DAT\0"}, "Kunden laden");

@@ -176,7 +176,7 @@ class WithScriptedToolkit {
   ScriptedToolkit toolkit;
 
  private:
-  platform::ToolkitOverride override_;
+  platform::ScopedToolkit override_;
 };
 
 }  // namespace mervant::testing

@@ -65,7 +65,7 @@ namespace mervant {
 namespace {
 
 TEST(WithoutDisplayOrTerminal, NothingShowsAndPasswordIsFalse) {
-  const platform::ToolkitOverride none(platform::NoToolkit());
+  const platform::ScopedToolkit none(platform::NoToolkit());
   ::testing::internal::CaptureStderr();
   WAITWINDOW("Bitte warten", "");
   GAUGEWINDOW("Kopieren", 50);

@@ -258,8 +258,8 @@ void FileReplacement::discard() noexcept {
   directory_ = -1;
 }
 
-TransferWatch::TransferWatch(TransferObserver& watching) noexcept
+ScopedTransferObserver::ScopedTransferObserver(TransferObserver& watching) noexcept
     : previous_(observer.exchange(&watching, std::memory_order_acq_rel)) {}
-TransferWatch::~TransferWatch() { observer.store(previous_, std::memory_order_release); }
+ScopedTransferObserver::~ScopedTransferObserver() { observer.store(previous_, std::memory_order_release); }
 
 }  // namespace mervant::platform

@@ -92,12 +92,12 @@ class TransferObserver {
 };
 
 // Shows every transfer to `observer` until the guard ends.
-class TransferWatch {
+class ScopedTransferObserver {
  public:
-  explicit TransferWatch(TransferObserver& observer) noexcept;
-  ~TransferWatch();
-  TransferWatch(const TransferWatch&) = delete;
-  TransferWatch& operator=(const TransferWatch&) = delete;
+  explicit ScopedTransferObserver(TransferObserver& observer) noexcept;
+  ~ScopedTransferObserver();
+  ScopedTransferObserver(const ScopedTransferObserver&) = delete;
+  ScopedTransferObserver& operator=(const ScopedTransferObserver&) = delete;
 
  private:
   TransferObserver* previous_;

@@ -139,9 +139,9 @@ void ShowApplicationError(std::string_view utf8Text) {
   ActiveToolkit().messageBox(BoxKind::ApplicationError, text);
 }
 
-ToolkitOverride::ToolkitOverride(Toolkit& toolkit) noexcept
+ScopedToolkit::ScopedToolkit(Toolkit& toolkit) noexcept
     : previous_(installed.exchange(&toolkit, std::memory_order_acq_rel)) {}
-ToolkitOverride::~ToolkitOverride() { installed.store(previous_, std::memory_order_release); }
+ScopedToolkit::~ScopedToolkit() { installed.store(previous_, std::memory_order_release); }
 
 }  // namespace mervant::platform
 

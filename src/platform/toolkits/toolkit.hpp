@@ -81,12 +81,12 @@ void ShowApplicationError(std::string_view utf8Text);
 
 // Installs `toolkit` for every thread until the guard ends (tests, and the command line's
 // --toolkit choice); the previous one comes back afterwards.
-class ToolkitOverride {
+class ScopedToolkit {
  public:
-  explicit ToolkitOverride(Toolkit& toolkit) noexcept;
-  ~ToolkitOverride();
-  ToolkitOverride(const ToolkitOverride&) = delete;
-  ToolkitOverride& operator=(const ToolkitOverride&) = delete;
+  explicit ScopedToolkit(Toolkit& toolkit) noexcept;
+  ~ScopedToolkit();
+  ScopedToolkit(const ScopedToolkit&) = delete;
+  ScopedToolkit& operator=(const ScopedToolkit&) = delete;
 
  private:
   Toolkit* previous_;

@@ -142,7 +142,7 @@ class DesktopWindows : public ::testing::Test {
   static Display* display;
   int screenWidth = 0, screenHeight = 0;
   platform::DesktopToolkit desktop;
-  platform::ToolkitOverride use{desktop};
+  platform::ScopedToolkit use{desktop};
 };
 
 testing::TestXServer* DesktopWindows::server = nullptr;
