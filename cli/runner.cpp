@@ -23,7 +23,9 @@ constexpr const char* kHelp =
 
   mervant [OPTION...] NAME|ORDINAL [ARG...]   call one routine
   mervant [OPTION...] --batch                 one call a line from standard input
-  mervant --list                              the export table
+  mervant --list                              the export table: ordinal, name, argument bytes,
+                                              string result, parameter kinds, parameter names,
+                                              what the routine does (TAB-separated, a heading)
   mervant --help [NAME|ORDINAL]               this text, or what one routine does
   mervant --reference-json                    every routine's reference as one JSON array
   mervant --version                           the version of the command and its library

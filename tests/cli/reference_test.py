@@ -86,6 +86,11 @@ class Reference(unittest.TestCase):
         # Only the clock and the heap's addresses change from run to run.
         self.assertEqual([row["name"] for row in self.rows if row["example"] is None], ["STORESTR", "GETSYSZEIT"])
 
+    def test_routines_md_and_the_man_page_are_made_from_it(self):
+        made = subprocess.run([sys.executable, os.path.join(SOURCE, "cli/reference_docs.py"), COMMAND, SOURCE, "--check"],
+                              capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, made.stderr)
+
     def test_help_of_each_routine_names_its_parameters(self):
         for row in self.rows:
             help_text = run("--help", row["name"].lower()).stdout.decode()
