@@ -79,6 +79,13 @@ The same holds on the command line, where your shell does the first step: mervan
 Answers are buffered and written out whenever no more input is ready, and each at once to a
 terminal, so a call typed or sent by a co-process is answered at once.
 
+WAITEXEC waits until the program it started and every copy of it have ended. A copy is a process
+of the same user that runs the same program: the same script (started by its name, or given to an
+interpreter: sh job.sh, python3 tool.py), the same command line of a program given an option
+before any file (sh -c ..., python3 -c ...), else the same executable file, whatever its
+arguments (sleep 5 is a copy of sleep 1). A shell or interpreter running something else is never
+waited for.
+
 Exit status:
   0  every call done
   1  a routine failed (such as a real beyond the six-byte range); in --batch: a line failed so,
