@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -31,6 +32,12 @@ namespace fs = std::filesystem;
 
 const std::string kCopyFailed = "Fehler beim Kopieren";
 
+std::optional<std::string> ContentOf(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Each test works in a fresh directory of its own, which is the current directory meanwhile, so
 // that the names handed to the routines are short and relative.
 class Files : public ::testing::Test, public testing::WithScriptedToolkit {
@@ -46,11 +53,6 @@ class Files : public ::testing::Test, public testing::WithScriptedToolkit {
   static void makeFile(const std::string& name, const std::string& content, mode_t mode = 0644) {
     std::ofstream(name, std::ios::binary) << content;
     ASSERT_EQ(chmod(name.c_str(), mode), 0) << name;
-  }
-  static std::optional<std::string> contentOf(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // Every name in a directory, hidden ones too: a left-over temporary file shows here.
   static std::set<std::string> namesIn(const std::string& where = ".") {
@@ -166,8 +168,8 @@ TEST_F(Files, FileCopyMovesBlocksOf2048BytesThenAnEmptyRead) {
   }
   EXPECT_EQ(transfers.seen, (std::vector<std::string>{"read 2048", "write 2048", "read 2048", "write 2048", "read 904",
                                                       "write 904", "read 0", "write 0"}));
-  EXPECT_EQ(contentOf("kopie.bin"), content);
-  EXPECT_EQ(contentOf("quelle.bin"), content);
+  EXPECT_EQ(ContentOf("kopie.bin"), content);
+  EXPECT_EQ(ContentOf("quelle.bin"), content);
   EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.bin", "kopie.bin"}));
   EXPECT_EQ(takeBoxes(), Boxes{});
 }
@@ -180,8 +182,8 @@ TEST_F(Files, FileCopyCreatesOrReplacesTheWholeDestination) {
   EXPECT_TRUE(FILE_COPY("leer.txt", "neu.txt"));
   EXPECT_TRUE(FILE_COPY("kurz.txt", "lang.txt"));
   umask(previousMask);
-  EXPECT_EQ(contentOf("neu.txt"), "");
-  EXPECT_EQ(contentOf("lang.txt"), "neu");
+  EXPECT_EQ(ContentOf("neu.txt"), "");
+  EXPECT_EQ(ContentOf("lang.txt"), "neu");
   // A new file gets the usual permissions, a replaced one keeps its own.
   EXPECT_EQ(fs::status("neu.txt").permissions(), static_cast<fs::perms>(0644));
   EXPECT_EQ(fs::status("lang.txt").permissions(), static_cast<fs::perms>(0640));
@@ -216,8 +218,8 @@ TEST_F(Files, FileCopyThatFailsTellsWhyAndLeavesTheDestinationAsItWas) {
     EXPECT_EQ(namesIn(), before) << c.source << " " << c.destination;
     EXPECT_EQ(namesIn("ordner"), std::set<std::string>{}) << c.source << " " << c.destination;
   }
-  EXPECT_EQ(contentOf("geschuetzt.txt"), "alt");
-  EXPECT_EQ(contentOf("quelle.txt"), "neu");
+  EXPECT_EQ(ContentOf("geschuetzt.txt"), "alt");
+  EXPECT_EQ(ContentOf("quelle.txt"), "neu");
 }
 
 TEST_F(Files, FileCopyOfAFileOntoItselfIsRefusedAndLosesNothing) {
@@ -230,7 +232,7 @@ TEST_F(Files, FileCopyOfAFileOntoItselfIsRefusedAndLosesNothing) {
                                   "ordner/verweis.bin"}) {
     EXPECT_FALSE(FILE_COPY("quelle.bin", destination)) << destination;
     EXPECT_EQ(takeBoxes(), Boxes{kCopyFailed}) << destination;
-    EXPECT_EQ(contentOf("quelle.bin"), content) << destination;
+    EXPECT_EQ(ContentOf("quelle.bin"), content) << destination;
     EXPECT_TRUE(fs::is_symlink("ordner/verweis.bin"));
   }
   EXPECT_EQ(namesIn("ordner"), (std::set<std::string>{"zweiter-name.bin", "verweis.bin"}));
@@ -246,8 +248,8 @@ TEST_F(Files, FileCopyOntoASymbolicLinkReplacesItsTarget) {
   EXPECT_TRUE(FILE_COPY("quelle.txt", "ins-leere"));
   EXPECT_TRUE(fs::is_symlink("verweis"));
   EXPECT_TRUE(fs::is_symlink("ins-leere"));
-  EXPECT_EQ(contentOf("ordner/ziel.txt"), "neu");
-  EXPECT_EQ(contentOf("ordner/noch-nicht.txt"), "neu");
+  EXPECT_EQ(ContentOf("ordner/ziel.txt"), "neu");
+  EXPECT_EQ(ContentOf("ordner/noch-nicht.txt"), "neu");
   EXPECT_EQ(namesIn("ordner"), (std::set<std::string>{"ziel.txt", "noch-nicht.txt"}));
   EXPECT_EQ(takeBoxes(), Boxes{});
 }
@@ -263,7 +265,7 @@ class FilesOnAFullMedium : public Files {
     EXPECT_FALSE(FILE_COPY(ShortString(source), ShortString(old)));
     EXPECT_FALSE(FILE_COPY(ShortString(source), ShortString(fresh)));
     EXPECT_EQ(takeBoxes(), (Boxes{kCopyFailed, kCopyFailed}));
-    EXPECT_EQ(contentOf(old), "alter Inhalt");
+    EXPECT_EQ(ContentOf(old), "alter Inhalt");
     EXPECT_EQ(namesIn(where), std::set<std::string>{"alt.bin"});
   }
 };
@@ -290,6 +292,45 @@ TEST_F(FilesOnAFullMedium, ASmallFileSystem) {
   } unmount;
   makeFile("quelle.bin", somePattern(200000));
   copyWithoutRoom("quelle.bin", "klein");
+}
+
+// The new file has no name until it is complete: a copy killed half-way leaves nothing behind, and
+// the old destination as it was.
+TEST_F(Files, ACopyKilledHalfWayLeavesNothingBehind) {
+  const std::string content = somePattern(1 << 20);
+  makeFile("quelle.bin", content);
+  makeFile("alt.bin", "alter Inhalt");
+  for (const char* destination : {"neu.bin", "alt.bin"}) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      // Tells the parent after 100 blocks written, then waits to be killed.
+      struct Halt final : platform::TransferObserver {
+        int tell;
+        int writes = 0;
+        void transferred(platform::Transfer transfer, std::size_t) noexcept override {
+          if (transfer != platform::Transfer::Write || ++writes != 100) return;
+          [[maybe_unused]] const ssize_t told = write(tell, "x", 1);
+          for (;;) pause();
+        }
+      } halt;
+      halt.tell = pipeEnds[1];
+      const platform::ScopedTransferObserver watch(halt);
+      FILE_COPY("quelle.bin", destination);
+      _exit(3);
+    }
+    close(pipeEnds[1]);
+    char told = 0;
+    EXPECT_EQ(read(pipeEnds[0], &told, 1), 1) << destination;
+    close(pipeEnds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << destination;
+    EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.bin", "alt.bin"})) << destination;
+    EXPECT_EQ(ContentOf("alt.bin"), "alter Inhalt") << destination;
+  }
 }
 
 TEST_F(Files, NamesAreCutAtSeventyNineCharactersAndReachTheFileSystemInUtf8) {

@@ -52,6 +52,27 @@ int CheckFile(const struct stat& info, FileAccess access) noexcept {
   return 0;
 }
 
+// Gives the nameless file open at `descriptor` (made with O_TMPFILE) a name in `directory`.
+int Link(int descriptor, int directory, const char* name) noexcept {
+  char self[40];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", descriptor);
+  if (linkat(AT_FDCWD, self, directory, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  // Without /proc, a link from the descriptor itself, which needs a privilege.
+  return linkat(descriptor, "", directory, name, AT_EMPTY_PATH) == 0 ? 0 : LastError();
+}
+
+// A random name for a file of ours beside another.
+void TemporaryName(char (&name)[32], int attempt) noexcept {
+  std::uint64_t random = 0;
+  if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    random = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(getpid()) ^
+             static_cast<std::uint64_t>(attempt);
+  }
+  std::snprintf(name, sizeof name, ".mervant-%012llx", static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFu));
+}
+
 // Follows the symbolic links that `path` names until it names none, which it then holds;
 // `exists` tells whether a file is there (`info` describes it) or the name is free.
 int FollowLinks(char (&path)[PATH_MAX], struct stat& info, bool& exists) noexcept {
@@ -82,20 +103,24 @@ int FollowLinks(char (&path)[PATH_MAX], struct stat& info, bool& exists) noexcep
 // A name in the directory that nothing has yet, created empty and open for writing.
 int CreateTemporary(int directory, mode_t mode, char (&name)[32], int& descriptor) noexcept {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    std::uint64_t random = 0;
-    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      random = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(getpid()) ^
-               static_cast<std::uint64_t>(attempt);
-    }
-    std::snprintf(name, sizeof name, ".mervant-%012llx", static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFu));
+    TemporaryName(name, attempt);
     descriptor = openat(directory, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor >= 0) return 0;
     if (errno != EEXIST) break;
   }
   name[0] = 0;
   return LastError();
+}
+
+// Links a file at a fresh name in the directory, which it then holds.
+int LinkTemporary(int descriptor, int directory, char (&name)[32]) noexcept {
+  int status = EEXIST;
+  for (int attempt = 0; attempt < kTemporaryNameTries && status == EEXIST; ++attempt) {
+    TemporaryName(name, attempt);
+    status = Link(descriptor, directory, name);
+  }
+  if (status != 0) name[0] = 0;
+  return status;
 }
 
 }  // namespace
@@ -212,48 +237,75 @@ int CreateReplacement(std::string_view oemName, FileReplacement& replacement) no
   if (slash != nullptr) *(slash == path ? slash + 1 : slash) = 0;  // the directory, "/" for the root
   replacement.directory_ = open(slash == nullptr ? "." : path, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (replacement.directory_ < 0) return LastError();
-
   // The old file is replaced only where it could have been written over.
   if (exists && faccessat(replacement.directory_, replacement.name_, W_OK, AT_EACCESS) != 0) return LastError();
+  return replacement.createBeside(exists ? &info : nullptr);
+}
+
+// A new file in the directory, nameless where the file system can make one, with the old file's
+// permission bits and, where the caller may give them, its owner and group.
+int FileReplacement::createBeside(const struct stat* old) noexcept {
   // An old file's content stays private to its owner until it has its permissions.
-  const mode_t mode = exists ? 0600 : 0666;
-  int descriptor = -1;
-  if (const int status = CreateTemporary(replacement.directory_, mode, replacement.temporaryName_, descriptor)) {
-    return status;
+  const mode_t mode = old != nullptr ? 0600 : 0666;
+  int descriptor = openat(directory_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  way_ = Way::Unnamed;
+  if (descriptor < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return LastError();
+    // A file system without nameless files (EISDIR: a kernel that does not know them).
+    if (const int status = CreateTemporary(directory_, mode, temporaryName_, descriptor)) return status;
+    way_ = Way::Named;
   }
-  replacement.file_ = File(descriptor);
-  if (exists) {
-    if (fchmod(descriptor, info.st_mode & 0777) != 0) return LastError();
-    [[maybe_unused]] const int owned = fchown(descriptor, info.st_uid, info.st_gid);  // only as far as allowed
-  }
-  return 0;
+  file_ = File(descriptor);
+  if (old == nullptr) return 0;
+  [[maybe_unused]] const int owned = fchown(descriptor, old->st_uid, old->st_gid);  // only as far as allowed
+  if (fchmod(descriptor, old->st_mode & 0777) == 0) return 0;
+  const int status = LastError();
+  dropFile();
+  return status;
 }
 
 FileReplacement::~FileReplacement() { discard(); }
 
 int FileReplacement::commit() noexcept {
   int status = file_.flush();
+  if (status == 0) status = putInPlace();
   if (const int closed = file_.close(); status == 0) status = closed;
-  if (status == 0 && renameat(directory_, temporaryName_, directory_, name_) != 0) status = LastError();
   if (status != 0) {
     discard();
     return status;
   }
-  temporaryName_[0] = 0;
-  // The new name on the disk too; the file is in place whatever this says.
-  const int listing = openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing >= 0) {
-    fsync(listing);
-    ::close(listing);
-  }
+  way_ = Way::None;
   discard();
   return 0;
 }
 
-void FileReplacement::discard() noexcept {
+// Renames the new file over the old name, once a nameless one has a name of its own, and makes
+// the change of names lasting too.
+int FileReplacement::putInPlace() noexcept {
+  if (way_ == Way::Unnamed) {
+    if (const int status = LinkTemporary(file_.descriptor_, directory_, temporaryName_)) return status;
+    way_ = Way::Named;
+  }
+  if (renameat(directory_, temporaryName_, directory_, name_) != 0) return LastError();
+  temporaryName_[0] = 0;
+  const int listing = openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing >= 0) {
+    fsync(listing);  // the file is in place whatever this says
+    ::close(listing);
+  }
+  return 0;
+}
+
+// Forgets the new content: a nameless file goes with its descriptor, a named one is deleted.
+void FileReplacement::dropFile() noexcept {
   file_.close();
   if (temporaryName_[0] != 0) unlinkat(directory_, temporaryName_, 0);
   temporaryName_[0] = 0;
+  way_ = Way::None;
+}
+
+void FileReplacement::discard() noexcept {
+  dropFile();
   if (directory_ >= 0) ::close(directory_);
   directory_ = -1;
 }

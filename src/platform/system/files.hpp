@@ -8,6 +8,8 @@
 // whoever asks, root included (EACCES).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -41,6 +43,7 @@ class File {
  private:
   friend int OpenFile(std::string_view oemName, FileAccess access, File& file) noexcept;
   friend int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept;
+  friend class FileReplacement;
   explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
   int descriptor_ = -1;
 };
@@ -51,9 +54,9 @@ int OpenFile(std::string_view oemName, FileAccess access, File& file) noexcept;
 // Deletes a file by name; a symbolic link is removed itself, its target stays.
 int DeleteFile(std::string_view oemName) noexcept;
 
-// The new content of a file, written to a fresh file beside it and put in its place only by
-// commit(), so that a copy that fails half-way leaves the old file as it was. Dropped without a
-// trace when the object goes away uncommitted.
+// The new content of a file, written to a new file beside it, which has no name until commit()
+// puts it in the old one's place, so that a copy that fails or is killed half-way leaves the old
+// file as it was and nothing else behind.
 class FileReplacement {
  public:
   FileReplacement() noexcept = default;
@@ -69,11 +72,16 @@ class FileReplacement {
 
  private:
   friend int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept;
+  enum class Way : std::uint8_t { None, Unnamed, Named };
+  int createBeside(const struct stat* old) noexcept;
+  int putInPlace() noexcept;
+  void dropFile() noexcept;
   void discard() noexcept;
 
   File file_;
-  int directory_ = -1;          // where both the file and its replacement live
-  char temporaryName_[32] = {};  // the replacement's own name there, while it is not in place
+  Way way_ = Way::None;
+  int directory_ = -1;           // where both the file and its replacement live
+  char temporaryName_[32] = {};  // a named replacement's own name there, while it is not in place
   char name_[256] = {};          // the name it takes there
 };
 
