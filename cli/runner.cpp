@@ -86,6 +86,12 @@ before any file (sh -c ..., python3 -c ...), else the same executable file, what
 arguments (sleep 5 is a copy of sleep 1). A shell or interpreter running something else is never
 waited for.
 
+FILE_COPY only reads its source. It writes a new file without a name beside the destination and
+puts it in the destination's place once complete, so a failed or killed copy leaves the old file.
+Where a new file would lose something (other hard links, a directory the user cannot write, an
+owner or group the user cannot give, room for one copy but not two), it rewrites the destination
+in place, once the room for the new content is reserved.
+
 Exit status:
   0  every call done
   1  a routine failed (such as a real beyond the six-byte range); in --batch: a line failed so,

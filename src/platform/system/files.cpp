@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,8 +49,29 @@ bool IsReadOnly(const struct stat& info) noexcept { return (info.st_mode & 0222)
 int CheckFile(const struct stat& info, FileAccess access) noexcept {
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (!S_ISREG(info.st_mode)) return EINVAL;
-  if (access == FileAccess::ReadWrite && IsReadOnly(info)) return EACCES;
+  if (access != FileAccess::Read && IsReadOnly(info)) return EACCES;
   return 0;
+}
+
+bool SameFile(const struct stat& one, const struct stat& other) noexcept {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool IsOutOfRoom(int status) noexcept { return status == ENOSPC || status == EDQUOT; }
+
+// Reserves the disk room for the first `size` bytes of the file, without changing its length:
+// what it holds already counts. Where the file system cannot reserve, its free room is compared
+// with what the file lacks.
+int Reserve(int descriptor, std::int64_t size) noexcept {
+  if (size <= 0) return 0;
+  if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return LastError();
+  struct stat info {};
+  struct statvfs room {};
+  if (fstat(descriptor, &info) != 0 || fstatvfs(descriptor, &room) != 0) return LastError();
+  const std::int64_t lacking = size - static_cast<std::int64_t>(info.st_blocks) * 512;
+  const auto free = static_cast<unsigned long long>(room.f_bavail) * room.f_frsize;
+  return lacking > 0 && free < static_cast<unsigned long long>(lacking) ? ENOSPC : 0;
 }
 
 // Gives the nameless file open at `descriptor` (made with O_TMPFILE) a name in `directory`.
@@ -198,11 +220,14 @@ int OpenFile(std::string_view oemName, FileAccess access, File& file) noexcept {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return LastError();
   if (const int status = CheckFile(info, access)) return status;
-  const int flags = access == FileAccess::Read ? O_RDONLY : O_RDWR;
+  const int flags = access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
   File opened(open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!opened.isOpen()) return LastError();
   if (fstat(opened.descriptor_, &info) != 0) return LastError();
   if (const int status = CheckFile(info, access)) return status;
+  // Refused where an open for writing would be: no permission, a read-only file system, a program
+  // that runs.
+  if (access == FileAccess::ReadWritable && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return LastError();
   file = static_cast<File&&>(opened);
   return 0;
 }
@@ -217,7 +242,7 @@ int DeleteFile(std::string_view oemName) noexcept {
   return unlink(path.c_str()) == 0 ? 0 : LastError();
 }
 
-int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept {
+int CreateReplacement(std::string_view oemName, std::int64_t size, FileReplacement& replacement) noexcept {
   replacement.discard();
   char path[PATH_MAX];
   const FilePath named(oemName);
@@ -237,14 +262,20 @@ int CreateReplacement(std::string_view oemName, FileReplacement& replacement) no
   if (slash != nullptr) *(slash == path ? slash + 1 : slash) = 0;  // the directory, "/" for the root
   replacement.directory_ = open(slash == nullptr ? "." : path, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (replacement.directory_ < 0) return LastError();
+  if (!exists) return replacement.createBeside(nullptr, size);
+
   // The old file is replaced only where it could have been written over.
-  if (exists && faccessat(replacement.directory_, replacement.name_, W_OK, AT_EACCESS) != 0) return LastError();
-  return replacement.createBeside(exists ? &info : nullptr);
+  if (faccessat(replacement.directory_, replacement.name_, W_OK, AT_EACCESS) != 0) return LastError();
+  // A new file in its place would leave its other names with the old content.
+  if (info.st_nlink > 1) return replacement.rewriteInPlace(info, size);
+  const int status = replacement.createBeside(&info, size);
+  if (status == EACCES || status == EPERM || IsOutOfRoom(status)) return replacement.rewriteInPlace(info, size);
+  return status;
 }
 
 // A new file in the directory, nameless where the file system can make one, with the old file's
-// permission bits and, where the caller may give them, its owner and group.
-int FileReplacement::createBeside(const struct stat* old) noexcept {
+// permission bits, owner and group; EPERM where the caller cannot give it that owner or group.
+int FileReplacement::createBeside(const struct stat* old, std::int64_t size) noexcept {
   // An old file's content stays private to its owner until it has its permissions.
   const mode_t mode = old != nullptr ? 0600 : 0666;
   int descriptor = openat(directory_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
@@ -256,19 +287,46 @@ int FileReplacement::createBeside(const struct stat* old) noexcept {
     way_ = Way::Named;
   }
   file_ = File(descriptor);
-  if (old == nullptr) return 0;
-  [[maybe_unused]] const int owned = fchown(descriptor, old->st_uid, old->st_gid);  // only as far as allowed
-  if (fchmod(descriptor, old->st_mode & 0777) == 0) return 0;
-  const int status = LastError();
-  dropFile();
+  int status = 0;
+  if (old != nullptr) {
+    struct stat made {};
+    if (fchown(descriptor, old->st_uid, old->st_gid) != 0 &&
+        (fstat(descriptor, &made) != 0 || made.st_uid != old->st_uid || made.st_gid != old->st_gid)) {
+      status = EPERM;
+    } else if (fchmod(descriptor, old->st_mode & 0777) != 0) {
+      status = LastError();
+    }
+  }
+  if (status == 0) status = Reserve(descriptor, size);
+  if (status != 0) dropFile();
   return status;
+}
+
+// The old file itself, open for writing from its start once the room is reserved.
+int FileReplacement::rewriteInPlace(const struct stat& old, std::int64_t size) noexcept {
+  dropFile();
+  File opened(openat(directory_, name_, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.isOpen()) return LastError();
+  struct stat info {};
+  if (fstat(opened.descriptor_, &info) != 0) return LastError();
+  if (!S_ISREG(info.st_mode) || !SameFile(info, old)) return EBUSY;  // the name changed hands meanwhile
+  if (const int status = Reserve(opened.descriptor_, size)) return status;
+  file_ = static_cast<File&&>(opened);
+  way_ = Way::InPlace;
+  return 0;
 }
 
 FileReplacement::~FileReplacement() { discard(); }
 
 int FileReplacement::commit() noexcept {
-  int status = file_.flush();
-  if (status == 0) status = putInPlace();
+  int status = 0;
+  if (way_ == Way::InPlace) {
+    // The old content beyond the new goes.
+    const off_t end = lseek(file_.descriptor_, 0, SEEK_CUR);
+    if (end < 0 || ftruncate(file_.descriptor_, end) != 0) status = LastError();
+  }
+  if (status == 0) status = file_.flush();
+  if (status == 0 && way_ != Way::InPlace) status = putInPlace();
   if (const int closed = file_.close(); status == 0) status = closed;
   if (status != 0) {
     discard();
@@ -296,8 +354,13 @@ int FileReplacement::putInPlace() noexcept {
   return 0;
 }
 
-// Forgets the new content: a nameless file goes with its descriptor, a named one is deleted.
+// Forgets the new content: a nameless file goes with its descriptor, a named one is deleted, and
+// an old file rewritten in place ends where the new content got to, as a copy that stopped there.
 void FileReplacement::dropFile() noexcept {
+  if (way_ == Way::InPlace && file_.isOpen()) {
+    const off_t end = lseek(file_.descriptor_, 0, SEEK_CUR);
+    [[maybe_unused]] const int cut = end > 0 ? ftruncate(file_.descriptor_, end) : 0;
+  }
   file_.close();
   if (temporaryName_[0] != 0) unlinkat(directory_, temporaryName_, 0);
   temporaryName_[0] = 0;
