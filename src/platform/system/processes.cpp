@@ -281,9 +281,9 @@ bool IdentifyEntry(int proc, const char* pid, ProgramIdentity& identity) noexcep
 // A copy is a process of the same (effective) user, as /proc shows it, that runs the same program;
 // the caller and its ancestors never count.
 bool RunsAsCopy(int proc, const char* pid, const ProgramIdentity& program) noexcept {
-  if (!OwnedBy(proc, pid, geteuid()) || IsCallerOrAncestor(proc, static_cast<pid_t>(std::atoi(pid)))) return false;
   ProgramIdentity candidate;
-  return IdentifyEntry(proc, pid, candidate) && IsSameProgram(program, candidate);
+  return OwnedBy(proc, pid, geteuid()) && IdentifyEntry(proc, pid, candidate) && IsSameProgram(program, candidate) &&
+         !IsCallerOrAncestor(proc, static_cast<pid_t>(std::atoi(pid)));
 }
 
 bool IsProcessId(const char* name) noexcept {
