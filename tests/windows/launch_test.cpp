@@ -50,6 +50,12 @@ class Background {
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0) << words[0];
     posix_spawn_file_actions_destroy(&actions);
+    // posix_spawn returns while the system still sets up the new program: its arguments show in
+    // /proc a moment later.
+    const std::string arguments = "/proc/" + std::to_string(pid_) + "/cmdline";
+    for (int wait = 0; wait < 2000 && std::ifstream(arguments).peek() == EOF; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~Background() {
     if (pid_ <= 0) return;
@@ -205,7 +211,6 @@ TEST_F(Launch, AnInterpreterWaitsOnlyForTheSameScriptOrCommandLine) {
   };
   for (const Case& c : cases) {
     const Background running(c.background);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // until it runs its program, not the test's
     const auto start = Clock::now();
     EXPECT_EQ(WAITEXEC(c.started.c_str(), 1), 0) << c.name;
     EXPECT_EQ(running.ended(), c.holds) << c.name;
