@@ -55,10 +55,7 @@ mapfile -t needed < <(for package in "${packages[@]}"; do field "$package" Depen
 for alternatives in "${needed[@]}"; do
   found=""
   for candidate in ${alternatives//|/ }; do
-    if [ "$(dpkg-query -W -f='${Status}' "$candidate" 2>/dev/null)" = "install ok installed" ]; then
-      found="$candidate"
-      break
-    fi
+    found="$(mervant_native_package "$candidate")" && break
   done
   [ -n "$found" ] || { echo "this machine has none of $alternatives"; exit 1; }
   { dpkg-query -s "$found"; echo; } >>"$admin/status"
