@@ -83,7 +83,9 @@ TEST(Frame16, AFailedCallLeavesTheReferenceVariableAsTheCInterfaceDoes) {
     std::uint32_t after = 0;
     std::memcpy(&after, host.at(variable), 4);
     EXPECT_EQ(after, c.storeFirst ? 0u : held) << c.what;
-    if (c.storeFirst) EXPECT_EQ(host.liveGlobals().count(held), 0u) << "the old block went back to the host";
+    if (c.storeFirst) {
+      EXPECT_EQ(host.liveGlobals().count(held), 0u) << "the old block went back to the host";
+    }
   }
   mv_set_failure_mode(MV_FAILURE_EXIT);
 }
