@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,6 +56,41 @@ std::vector<pid_t> children() {
   std::sort(found.begin(), found.end());
   return found;
 }
+
+// This process's standard error into a file while the object lives; text() reads what came.
+class CapturedStandardError {
+ public:
+  CapturedStandardError() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    ::dup2(::fileno(file_), 2);
+  }
+  ~CapturedStandardError() {
+    restore();
+    std::fclose(file_);
+  }
+  CapturedStandardError(const CapturedStandardError&) = delete;
+  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+  std::string text() {
+    restore();
+    std::string written;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) written += static_cast<char>(c);
+    return written;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_ = -1;
+};
 
 class DesktopToolkitTest : public ::testing::Test {
  protected:
@@ -205,6 +242,34 @@ TEST_F(DesktopToolkitTest, WithoutADisplayNoHelperStarts) {
     EXPECT_FALSE(fresh.available());
     EXPECT_EQ(children(), before);
   }
+}
+
+// A helper that speaks another protocol version counts as lost: the windows do without it, and
+// standard error hears it once in the process, however often it is met.
+TEST_F(DesktopToolkitTest, AHelperOfAnotherProtocolVersionIsRefusedWithOneLine) {
+  const testing::TemporaryDirectory made("helper");
+  ASSERT_FALSE(made.path().empty());
+  // The first word of a helper from before the protocol had a version: its display opened.
+  std::string octal;
+  for (const char c : desktop::Encode({desktop::MessageType::Ready, 0, {1280, 1024}, {}})) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\%03o", static_cast<unsigned char>(c));
+    octal += escaped;
+  }
+  const std::string path = made.string() + "/mervant-desktop";
+  std::ofstream(path) << "#!/bin/sh\nprintf '" << octal << "' >&3\nexec sleep 30\n";
+  ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+  const std::vector<pid_t> before = children();
+  CapturedStandardError err;
+  platform::DesktopToolkit older(path);
+  EXPECT_FALSE(older.available());
+  older.retry();
+  EXPECT_FALSE(older.available());
+  platform::DesktopToolkit another(path);
+  EXPECT_FALSE(another.available());
+  EXPECT_EQ(err.text(), "mervant: the desktop helper " + path + " speaks protocol version 1, this library version " +
+                            std::to_string(desktop::kProtocolVersion) + "; the windows are shown without it\n");
+  EXPECT_EQ(children(), before);
 }
 
 TEST_F(DesktopToolkitTest, TheHelperInheritsOnlyItsSocket) {

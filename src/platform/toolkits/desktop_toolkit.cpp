@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -58,6 +59,15 @@ void reap(pid_t pid, bool killAtOnce) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+// A helper of another version: said once a process, however often it is met.
+void ReportOtherVersion(const std::string& path, std::int32_t version) {
+  static std::atomic<bool> reported{false};
+  if (reported.exchange(true)) return;
+  std::fprintf(stderr, "mervant: the desktop helper %s speaks protocol version %d, this library version %d; the windows are shown without it\n",
+               path.c_str(), static_cast<int>(version), static_cast<int>(desktop::kProtocolVersion));
+  std::fflush(stderr);
 }
 
 std::string moduleDirectory() {
@@ -180,6 +190,11 @@ bool DesktopToolkit::start() {
     const int got = ::poll(&watched, 1, static_cast<int>(left.count()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0 || !readInto()) break;
+  }
+  // A helper from before the protocol had a version names none.
+  if (ready && hello.number(2, 1) != desktop::kProtocolVersion) {
+    ReportOtherVersion(path, hello.number(2, 1));
+    ready = false;
   }
   if (!ready) {
     ::close(socket_);
