@@ -272,6 +272,29 @@ TEST_F(DesktopToolkitTest, AHelperOfAnotherProtocolVersionIsRefusedWithOneLine) 
   EXPECT_EQ(children(), before);
 }
 
+// The terminal's Ctrl-C goes to the foreground process group; a host that ignores it keeps its
+// box, and the answer is the user's.
+TEST_F(DesktopToolkitTest, CtrlCInTheHostsTerminalLeavesTheBoxToTheUser) {
+  std::atomic<pid_t> host{-1};
+  testing::ProgramResult result;
+  // setsid: the host leads a process group of its own, as a shell's job does.
+  std::thread run([&] {
+    result = RunProgram({"setsid", "sh", "-c", "trap '' INT; exec \"$0\" JANEIN Weiter? ''", MERVANT_TEST_CLI}, {},
+                        [&](pid_t pid) { host = pid; });
+  });
+  const std::string window = x().waitForWindow("^Best");
+  if (!window.empty()) {
+    ::kill(-host, SIGINT);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(x().waitForWindow("^Best", 200ms).empty()) << "the box went with Ctrl-C";
+    x().press(window, "Return");
+  }
+  run.join();
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "true\n");
+}
+
 TEST_F(DesktopToolkitTest, TheHelperInheritsOnlyItsSocket) {
   int leak[2];
   ASSERT_EQ(::pipe(leak), 0);  // without close-on-exec, as a careless host makes them

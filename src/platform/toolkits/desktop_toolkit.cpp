@@ -146,7 +146,9 @@ bool DesktopToolkit::start() {
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawnattr_init(&attributes);
   // Nothing of the host but the socket: standard streams from /dev/null, every other descriptor
-  // closed; signals as a new program has them.
+  // closed; signals as a new program has them; a session of its own, so that the signals of the
+  // host's terminal (Ctrl-C or Ctrl-Z to its process group) never reach it and only the host
+  // decides what they do.
   ::posix_spawn_file_actions_adddup2(&actions, helperEnd, desktop::kHelperSocket);
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -157,7 +159,7 @@ bool DesktopToolkit::start() {
   ::posix_spawnattr_setsigmask(&attributes, &signals);
   sigfillset(&signals);
   ::posix_spawnattr_setsigdefault(&attributes, &signals);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = -1;
   const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
