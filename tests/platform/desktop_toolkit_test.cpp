@@ -272,6 +272,21 @@ TEST_F(DesktopToolkitTest, AHelperOfAnotherProtocolVersionIsRefusedWithOneLine) 
   EXPECT_EQ(children(), before);
 }
 
+// A helper killed while a gauge window is open is reaped by the next call that finds it gone,
+// not left a zombie until the next window.
+TEST_F(DesktopToolkitTest, AKilledHelperIsReapedWhenACallFindsItGone) {
+  GAUGEWINDOW("Kopieren", 10);
+  const pid_t helper = toolkit.helperPid();
+  ASSERT_GT(helper, 0);
+  ::kill(helper, SIGKILL);
+  siginfo_t ended{};
+  ::waitid(P_PID, static_cast<id_t>(helper), &ended, WEXITED | WNOWAIT);  // a zombie now
+  GAUGEWINDOW("Kopieren", 20);
+  const std::vector<pid_t> left = children();
+  EXPECT_EQ(std::count(left.begin(), left.end(), helper), 0) << "the helper was left a zombie";
+  CLOSEGAUGE();
+}
+
 // The terminal's Ctrl-C goes to the foreground process group; a host that ignores it keeps its
 // box, and the answer is the user's.
 TEST_F(DesktopToolkitTest, CtrlCInTheHostsTerminalLeavesTheBoxToTheUser) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -44,21 +45,53 @@ constexpr int kStartUpMilliseconds = 3000;
 // How long a helper whose socket closed may take to end before it is killed.
 constexpr auto kEndingTime = std::chrono::milliseconds(500);
 
-// Reaps `pid` once it has ended, killing it if it takes too long. Only this child is waited for.
-void reap(pid_t pid, bool killAtOnce) {
-  if (killAtOnce) ::kill(pid, SIGKILL);
-  const auto deadline = std::chrono::steady_clock::now() + kEndingTime;
+// True once the helper has ended and is reaped, waiting up to `milliseconds` (-1: as long as it
+// takes); through its pidfd when it has one. ECHILD counts as reaped: the host reaps its children
+// itself (SIGCHLD ignored, or a reaper of its own).
+bool HelperEnded(pid_t pid, int pidfd, int milliseconds) {
+  if (pidfd >= 0) {
+    pollfd watched{pidfd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&watched, 1, milliseconds)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) return false;
+    siginfo_t info{};
+    while (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+  if (milliseconds < 0) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) return;  // ECHILD: the host reaps its children itself
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-      return;
-    }
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+void KillHelper(pid_t pid, int pidfd) {
+  if (pidfd >= 0) {
+    ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+  } else {
+    ::kill(pid, SIGKILL);
+  }
+}
+
+// Reaps the helper once it has ended, killing it if it takes too long (or at once). Only this
+// child is waited for, by its pidfd where the kernel gives one, so that a pid a host's own reaper
+// took and the system gave to another process is never signalled or waited for.
+void Reap(pid_t pid, int pidfd, bool killAtOnce) {
+  if (killAtOnce) KillHelper(pid, pidfd);
+  if (!HelperEnded(pid, pidfd, static_cast<int>(kEndingTime.count()))) {
+    KillHelper(pid, pidfd);
+    HelperEnded(pid, pidfd, -1);
+  }
+  if (pidfd >= 0) ::close(pidfd);
 }
 
 // A helper of another version: said once a process, however often it is met.
@@ -114,16 +147,15 @@ bool DesktopToolkit::start() {
   if (owner_ != ::getpid()) {
     // A forked child holds a copy of its parent's socket; that helper is the parent's.
     if (socket_ >= 0) ::close(socket_);
+    if (pidfd_ >= 0) ::close(pidfd_);
     socket_ = -1;
+    pidfd_ = -1;
     pid_ = -1;
     owner_ = ::getpid();
     received_.clear();
     answers_.clear();
   }
-  if (socket_ >= 0) {
-    if (helperAlive()) return true;
-    stop();  // it has ended since the last window
-  }
+  if (helperRunning()) return true;
   if (unavailable_) return false;
   const char* display = std::getenv("DISPLAY");
   const std::string path = helperPath_.empty() ? FindDesktopHelper() : helperPath_;
@@ -175,6 +207,9 @@ bool DesktopToolkit::start() {
   // The helper's first word: the display opened or not, within the start-up time.
   socket_ = ends[0];
   pid_ = pid;
+  // Called as system calls: this C library's header declares them without C linkage. -1 on a
+  // kernel without pidfds: then the helper is known by its pid.
+  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   received_.clear();
   answers_.clear();
   ++connection_;
@@ -199,25 +234,28 @@ bool DesktopToolkit::start() {
     ready = false;
   }
   if (!ready) {
-    ::close(socket_);
-    socket_ = -1;
-    pid_ = -1;
-    reap(pid, true);
+    stop(true);
     unavailable_ = true;
     return false;
   }
   return true;
 }
 
-void DesktopToolkit::stop() {
+void DesktopToolkit::stop(bool killAtOnce) {
   if (socket_ < 0) return;
   ::close(socket_);  // the helper ends when its socket closes
   socket_ = -1;
   const pid_t pid = pid_;
+  const int pidfd = pidfd_;
   pid_ = -1;
+  pidfd_ = -1;
   received_.clear();
   answers_.clear();
-  if (owner_ == ::getpid() && pid > 0) reap(pid, false);
+  if (owner_ == ::getpid() && pid > 0) {
+    Reap(pid, pidfd, killAtOnce);
+  } else if (pidfd >= 0) {
+    ::close(pidfd);
+  }
 }
 
 bool DesktopToolkit::readInto() {
@@ -328,8 +366,10 @@ void DesktopToolkit::shutDown() {
   if (owner_ == ::getpid()) {
     stop();
   } else if (socket_ >= 0) {
-    ::close(socket_);  // a forked child's copy: the parent's helper lives on
+    ::close(socket_);  // a forked child's copies: the parent's helper lives on
     socket_ = -1;
+    if (pidfd_ >= 0) ::close(pidfd_);
+    pidfd_ = -1;
   }
 }
 

@@ -64,11 +64,14 @@ class DesktopToolkit final : public Toolkit {
  private:
   enum class Asked { Answered, Lost, NotStarted };
   bool start();
-  void stop();
+  // Ends the helper: it ends itself when its socket closes, or is killed (at once when it did not
+  // start).
+  void stop(bool killAtOnce = false);
   Asked ask(desktop::Message request, bool serveHost, desktop::Message& answer);
   bool readInto();
   bool takeAnswer(std::uint32_t id, desktop::Message& answer);
-  bool helperAlive();
+  // True while the helper runs; one seen to have ended is reaped now.
+  bool helperRunning();
   template <class Kind>
   std::unique_ptr<Kind> createWindow(desktop::MessageType type);
 
@@ -76,6 +79,7 @@ class DesktopToolkit final : public Toolkit {
   std::recursive_mutex lock_;  // recursive: a host window procedure may open a box inside a box
   pid_t owner_ = -1;           // the process that started the helper (a forked child has none)
   std::atomic<pid_t> pid_ = -1;  // read without the lock, by a test that ends the helper
+  int pidfd_ = -1;             // names the helper even once a host that reaps every child took it
   int socket_ = -1;
   std::uint64_t connection_ = 0;  // counts helpers started, so a nested call can tell it changed
   bool unavailable_ = false;
