@@ -166,6 +166,9 @@ void serve(const Message& request) {
       chooser->open();
       return;
     }
+    case MessageType::Ping:
+      answer({MessageType::Alive, request.id, {}, {}});
+      return;
     case MessageType::QueryScrollLock:
       answer({MessageType::KeyState, request.id, {ScrollLockState(fl_display)}, {}});
       return;

@@ -92,6 +92,16 @@ class CapturedStandardError {
   int saved_ = -1;
 };
 
+// Sends `signal` to `pid` once `done` is set or `timeout` has passed, whichever comes first: a
+// frozen process let go again, so that a test of a wait that never ends fails instead of hanging.
+std::thread SignalLater(pid_t pid, int signal, const std::atomic<bool>& done, std::chrono::milliseconds timeout) {
+  return std::thread([pid, signal, &done, timeout] {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ::kill(pid, signal);
+  });
+}
+
 class DesktopToolkitTest : public ::testing::Test {
  protected:
   // The helper's FLTK writes its preferences under HOME: a temporary one, removed afterwards.
@@ -205,6 +215,76 @@ TEST_F(DesktopToolkitTest, AnXServerThatGoesAwayUnderAnOpenBoxLeavesTheHostRunni
   EXPECT_FALSE(toolkit.available());
   EXPECT_EQ(toolkit.helperPid(), -1);
   EXPECT_EQ(children(), before);
+}
+
+// Every request has a bound: a helper that stops answering (frozen here) under an open box is
+// lost within it, while the host's queue is served all the time; a box the user leaves open for
+// longer than the bound stays, since a live helper answers the pings meanwhile.
+TEST_F(DesktopToolkitTest, AFrozenHelperIsLostWithinTheBoundWhileTheHostsQueueIsServed) {
+  const auto bound = platform::kQuietBeforePing + platform::kPingAnswerTime;
+  testing::ScriptedHost recorder;
+  recorder.install();
+  std::thread user = onWindow("^Best", [&](const std::string& window) {
+    std::this_thread::sleep_for(bound + 1s);
+    x().press(window, "Return");
+  });
+  EXPECT_TRUE(JANEIN("Weiter?", ""));
+  user.join();
+
+  std::atomic<bool> returned{false};
+  std::atomic<int> pumpsWhenFrozen{0};
+  std::chrono::steady_clock::time_point frozenAt;
+  std::thread thaw;
+  std::thread freezer = onWindow("^Best", [&](const std::string&) {
+    const pid_t helper = toolkit.helperPid();
+    pumpsWhenFrozen = recorder.pumps.load();
+    frozenAt = std::chrono::steady_clock::now();
+    ::kill(helper, SIGSTOP);
+    thaw = SignalLater(helper, SIGKILL, returned, 20s);
+  });
+  EXPECT_FALSE(JANEIN("Weiter?", ""));
+  const auto waited = std::chrono::steady_clock::now() - frozenAt;
+  returned = true;
+  freezer.join();
+  if (thaw.joinable()) thaw.join();
+  mv_set_host(nullptr);
+  EXPECT_LT(waited, bound + 1500ms);
+  EXPECT_GT(recorder.pumps - pumpsWhenFrozen, 50) << "the host's queue waited with the helper";
+  EXPECT_EQ(toolkit.helperPid(), -1);
+}
+
+// A frozen X server holds the helper inside Xlib: the wait and gauge windows' routines still
+// return within the bound, and once the server is back the next window has a new helper.
+TEST_F(DesktopToolkitTest, AFrozenXServerHoldsTheWaitAndGaugeWindowsNoLongerThanTheBound) {
+  const auto bound = platform::kQuietBeforePing + platform::kPingAnswerTime;
+  testing::TestXServer own(true);
+  ASSERT_GT(own.pid(), 0);
+  ::setenv("DISPLAY", own.display().c_str(), 1);
+  struct Case {
+    const char* routine;
+    void (*call)(int round);
+    void (*close)();
+  };
+  const Case cases[] = {
+      {"GAUGEWINDOW", [](int round) { GAUGEWINDOW("Kopieren", static_cast<std::int16_t>(10 * round)); }, &CLOSEGAUGE},
+      {"WAITWINDOW", [](int round) { WAITWINDOW("Bitte warten", ShortString(std::string(static_cast<std::size_t>(round), 'x'))); }, &CLOSEWAIT},
+  };
+  for (const Case& c : cases) {
+    c.call(1);
+    const pid_t helper = toolkit.helperPid();
+    ASSERT_GT(helper, 0) << c.routine;
+    ::kill(own.pid(), SIGSTOP);
+    std::atomic<bool> returned{false};
+    std::thread thaw = SignalLater(own.pid(), SIGCONT, returned, 20s);
+    const auto start = std::chrono::steady_clock::now();
+    c.call(2);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    returned = true;
+    thaw.join();
+    EXPECT_LT(waited, bound + 1500ms) << c.routine;
+    EXPECT_NE(toolkit.helperPid(), helper) << c.routine << ": the silent helper was not let go";
+    c.close();
+  }
 }
 
 TEST_F(DesktopToolkitTest, ADisplayThatNeverAnswersCostsOnlyTheStartUpWait) {

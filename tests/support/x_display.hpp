@@ -136,6 +136,8 @@ class TestXServer {
 
   // Empty when no X server could be had.
   const std::string& display() const { return display_; }
+  // The server's process (-1 for the one `./test` started), for a test that freezes it.
+  pid_t pid() const { return pid_; }
   // Ends a server of our own at once, as a crashing server would go.
   void end() {
     if (pid_ <= 0) return;

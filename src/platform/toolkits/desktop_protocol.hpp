@@ -37,6 +37,10 @@ enum class MessageType : std::uint16_t {
   // kProtocolVersion), or not. This first word keeps its form in every version.
   Ready = 1,
   NoDisplay = 2,
+  // Is the helper still there? Answered with Alive at once, also while a box is open: the library
+  // asks when the helper has been silent for a while, and counts it lost when no answer comes.
+  Ping = 3,
+  Alive = 4,
   // A modal message box (numbers: BoxKind; texts: the text, lines broken by "\n"), answered with
   // BoxClosed (numbers: BoxAnswer) once the user has closed it.
   ShowBox = 10,

@@ -238,6 +238,8 @@ bool DesktopToolkit::start() {
     unavailable_ = true;
     return false;
   }
+  heardAt_ = std::chrono::steady_clock::now();
+  pingedAt_.reset();
   return true;
 }
 
@@ -251,6 +253,7 @@ void DesktopToolkit::stop(bool killAtOnce) {
   pidfd_ = -1;
   received_.clear();
   answers_.clear();
+  pingedAt_.reset();
   if (owner_ == ::getpid() && pid > 0) {
     Reap(pid, pidfd, killAtOnce);
   } else if (pidfd >= 0) {
@@ -283,6 +286,18 @@ bool DesktopToolkit::takeAnswer(std::uint32_t id, Message& answer) {
   return false;
 }
 
+bool DesktopToolkit::takeFrames() {
+  for (Message arrived;;) {
+    const desktop::Decoded decoded = desktop::TakeMessage(received_, arrived);
+    if (decoded == desktop::Decoded::Incomplete) return true;
+    if (decoded == desktop::Decoded::Malformed) return false;
+    // Any word is a sign of life; an Alive says nothing more.
+    heardAt_ = std::chrono::steady_clock::now();
+    pingedAt_.reset();
+    if (arrived.type != MessageType::Alive) answers_.push_back(std::move(arrived));
+  }
+}
+
 DesktopToolkit::Asked DesktopToolkit::ask(Message request, bool serveHost, Message& answer) {
   // A helper that ended since the last window is only found out when writing to it; then the
   // request goes to a new one.
@@ -295,26 +310,34 @@ DesktopToolkit::Asked DesktopToolkit::ask(Message request, bool serveHost, Messa
   }
   if (!sent) return Asked::NotStarted;
   const std::uint64_t connection = connection_;
+  if (!pingedAt_) heardAt_ = std::chrono::steady_clock::now();
   HostServingWait wait(serveHost);
   for (;;) {
     if (takeAnswer(request.id, answer)) return Asked::Answered;
     // A window procedure of the host, run from inside the wait, met the helper's end (or
     // started a new one): this request's window is gone.
     if (connection != connection_ || socket_ < 0) return Asked::Lost;
-    if (!wait.turn(socket_)) continue;
-    if (connection != connection_ || socket_ < 0) return Asked::Lost;
-    if (!readInto()) {
-      stop();
-      return Asked::Lost;
-    }
-    for (Message arrived; ;) {
-      const desktop::Decoded decoded = desktop::TakeMessage(received_, arrived);
-      if (decoded == desktop::Decoded::Incomplete) break;
-      if (decoded == desktop::Decoded::Malformed) {
+    // A silent helper is asked whether it is still there, and one that does not say so in time
+    // is lost: a frozen X server holds it in Xlib, and it would hold this call for as long.
+    const auto now = std::chrono::steady_clock::now();
+    if (!pingedAt_ && now - heardAt_ >= kQuietBeforePing) {
+      if (!desktop::SendAll(socket_, desktop::Encode({MessageType::Ping, nextId_++, {}, {}}))) {
         stop();
         return Asked::Lost;
       }
-      answers_.push_back(std::move(arrived));
+      pingedAt_ = now;
+    }
+    if (pingedAt_ && now - *pingedAt_ >= kPingAnswerTime) {
+      stop(true);
+      return Asked::Lost;
+    }
+    const auto next = pingedAt_ ? *pingedAt_ + kPingAnswerTime : heardAt_ + kQuietBeforePing;
+    const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+    if (!wait.turn(socket_, static_cast<std::int32_t>(std::max<long long>(longest, 0)))) continue;
+    if (connection != connection_ || socket_ < 0) return Asked::Lost;
+    if (!readInto() || !takeFrames()) {
+      stop();
+      return Asked::Lost;
     }
   }
 }

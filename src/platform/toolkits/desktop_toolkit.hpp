@@ -1,12 +1,14 @@
 // The desktop toolkit: windows on the X display, shown by the helper program mervant-desktop,
 // which the library starts on first use and talks to over a socket pair. The host process itself
 // never opens the display: X11's process-wide handlers and FLTK stay in the helper, and a lost
-// X server or an X error ends only the helper.
+// X server or an X error ends only the helper. A helper that stops answering (a frozen X server
+// holds it in Xlib) counts as lost after a bound, and is ended.
 #pragma once
 
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -21,6 +23,12 @@ namespace mervant::platform {
 // The helper program next to the module that holds the library (a build tree), or in the
 // libexec directory beside its library directory (an installation); empty when neither is there.
 std::string FindDesktopHelper();
+
+// How long the helper may stay silent while the library waits for an answer before it is asked
+// whether it is still there, and how long it then has to say so; past both it counts as lost. A
+// box the user thinks about for an hour is fine: the helper answers while the box is open.
+inline constexpr std::chrono::milliseconds kQuietBeforePing{1000};
+inline constexpr std::chrono::milliseconds kPingAnswerTime{3000};
 
 class DesktopToolkit final : public Toolkit {
  public:
@@ -64,11 +72,13 @@ class DesktopToolkit final : public Toolkit {
  private:
   enum class Asked { Answered, Lost, NotStarted };
   bool start();
-  // Ends the helper: it ends itself when its socket closes, or is killed (at once when it did not
-  // start).
+  // Ends the helper: it ends itself when its socket closes, or is killed (at once when it has
+  // stopped answering).
   void stop(bool killAtOnce = false);
   Asked ask(desktop::Message request, bool serveHost, desktop::Message& answer);
   bool readInto();
+  // Takes the whole frames received off the buffer into answers_; false for a broken frame.
+  bool takeFrames();
   bool takeAnswer(std::uint32_t id, desktop::Message& answer);
   // True while the helper runs; one seen to have ended is reaped now.
   bool helperRunning();
@@ -83,6 +93,9 @@ class DesktopToolkit final : public Toolkit {
   int socket_ = -1;
   std::uint64_t connection_ = 0;  // counts helpers started, so a nested call can tell it changed
   bool unavailable_ = false;
+  // The helper's last word (or the last request sent), and the ping sent since, if any.
+  std::chrono::steady_clock::time_point heardAt_{};
+  std::optional<std::chrono::steady_clock::time_point> pingedAt_;
   std::uint32_t nextId_ = 1;
   desktop::Bytes received_;
   std::vector<desktop::Message, WipingAllocator<desktop::Message>> answers_;  // arrived, not yet taken by their caller
