@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -215,6 +216,31 @@ TEST_F(DesktopToolkitTest, AnXServerThatGoesAwayUnderAnOpenBoxLeavesTheHostRunni
   EXPECT_FALSE(toolkit.available());
   EXPECT_EQ(toolkit.helperPid(), -1);
   EXPECT_EQ(children(), before);
+}
+
+// Once the X server was lost, the next window tries the display again: a server started again on
+// the same display number serves it.
+TEST_F(DesktopToolkitTest, AfterTheXServerWasLostTheNextWindowTriesTheDisplayAgain) {
+  std::optional<testing::TestXServer> own;
+  own.emplace(true);
+  const std::string display = own->display();
+  ASSERT_FALSE(display.empty());
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ASSERT_TRUE(toolkit.available());
+  own.reset();  // killed, as a crashing server goes
+  // The helper ends once it sees its server gone; then no display opens.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (toolkit.available() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(toolkit.available());
+  own.emplace(true, std::atoi(display.c_str() + 1));
+  ASSERT_EQ(own->display(), display);
+  const XTools tools(display);
+  std::thread user([&tools] {
+    const std::string window = tools.waitForWindow("^Best", 5s);
+    if (!window.empty()) tools.press(window, "Return");
+  });
+  EXPECT_TRUE(JANEIN("Wieder da?", ""));
+  user.join();
 }
 
 // Every request has a bound: a helper that stops answering (frozen here) under an open box is

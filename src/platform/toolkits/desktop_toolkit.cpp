@@ -156,13 +156,11 @@ bool DesktopToolkit::start() {
     answers_.clear();
   }
   if (helperRunning()) return true;
-  if (unavailable_) return false;
+  if (refused_ || std::chrono::steady_clock::now() < retryAt_) return false;
   const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
   const std::string path = helperPath_.empty() ? FindDesktopHelper() : helperPath_;
-  if (display == nullptr || *display == '\0' || path.empty()) {
-    unavailable_ = true;
-    return false;
-  }
+  if (path.empty()) return false;
 
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
@@ -200,7 +198,6 @@ bool DesktopToolkit::start() {
   ::close(helperEnd);
   if (spawned != 0) {
     ::close(ends[0]);
-    unavailable_ = true;
     return false;
   }
 
@@ -215,9 +212,10 @@ bool DesktopToolkit::start() {
   ++connection_;
   Message hello;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartUpMilliseconds);
-  bool ready = false;
+  bool ready = false, silent = true;
   for (;;) {
     if (desktop::TakeMessage(received_, hello) == desktop::Decoded::Taken) {
+      silent = false;
       ready = hello.type == MessageType::Ready;
       break;
     }
@@ -226,16 +224,21 @@ bool DesktopToolkit::start() {
     pollfd watched{socket_, POLLIN, 0};
     const int got = ::poll(&watched, 1, static_cast<int>(left.count()));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || !readInto()) break;
+    if (got <= 0) break;
+    if (!readInto()) {
+      silent = false;  // ended without a word: the next window tries again
+      break;
+    }
   }
   // A helper from before the protocol had a version names none.
   if (ready && hello.number(2, 1) != desktop::kProtocolVersion) {
     ReportOtherVersion(path, hello.number(2, 1));
+    refused_ = true;
     ready = false;
   }
   if (!ready) {
+    if (silent) retryAt_ = std::chrono::steady_clock::now() + kSilentDisplayPause;
     stop(true);
-    unavailable_ = true;
     return false;
   }
   heardAt_ = std::chrono::steady_clock::now();
@@ -381,7 +384,8 @@ bool DesktopToolkit::available() {
 
 void DesktopToolkit::retry() {
   const std::lock_guard guard(lock_);
-  unavailable_ = false;
+  refused_ = false;
+  retryAt_ = {};
 }
 
 void DesktopToolkit::shutDown() {

@@ -29,6 +29,9 @@ std::string FindDesktopHelper();
 // box the user thinks about for an hour is fine: the helper answers while the box is open.
 inline constexpr std::chrono::milliseconds kQuietBeforePing{1000};
 inline constexpr std::chrono::milliseconds kPingAnswerTime{3000};
+// After a display that accepted the helper's connection and never answered, no helper is started
+// for this long: each try costs the whole start-up wait.
+inline constexpr std::chrono::seconds kSilentDisplayPause{30};
 
 class DesktopToolkit final : public Toolkit {
  public:
@@ -60,8 +63,9 @@ class DesktopToolkit final : public Toolkit {
   // when that helper has ended.
   bool askWindow(std::uint64_t connection, desktop::Message request, desktop::Message& answer);
 
-  // True when a helper runs or one started now has opened the display. A display that did not
-  // open is not tried again until retry().
+  // True when a helper runs or one started now has opened the display. A display that refused
+  // the helper is tried again at the next window; one that never answered, not for a while
+  // (kSilentDisplayPause); a helper of another protocol version, not until retry().
   bool available();
   void retry();
   // Ends the helper, if one runs; the next window starts another.
@@ -92,7 +96,8 @@ class DesktopToolkit final : public Toolkit {
   int pidfd_ = -1;             // names the helper even once a host that reaps every child took it
   int socket_ = -1;
   std::uint64_t connection_ = 0;  // counts helpers started, so a nested call can tell it changed
-  bool unavailable_ = false;
+  bool refused_ = false;          // the helper speaks another protocol version
+  std::chrono::steady_clock::time_point retryAt_{};  // no start before then (a silent display)
   // The helper's last word (or the last request sent), and the ping sent since, if any.
   std::chrono::steady_clock::time_point heardAt_{};
   std::optional<std::chrono::steady_clock::time_point> pingedAt_;
