@@ -269,12 +269,12 @@ TEST_F(DesktopToolkitTest, AFrozenHelperIsLostWithinTheBoundWhileTheHostsQueueIs
     thaw = SignalLater(helper, SIGKILL, returned, 20s);
   });
   EXPECT_FALSE(JANEIN("Weiter?", ""));
-  const auto waited = std::chrono::steady_clock::now() - frozenAt;
+  const auto returnedAt = std::chrono::steady_clock::now();
   returned = true;
   freezer.join();
   if (thaw.joinable()) thaw.join();
   mv_set_host(nullptr);
-  EXPECT_LT(waited, bound + 1500ms);
+  EXPECT_LT(returnedAt - frozenAt, bound + 1500ms);
   EXPECT_GT(recorder.pumps - pumpsWhenFrozen, 50) << "the host's queue waited with the helper";
   EXPECT_EQ(toolkit.helperPid(), -1);
 }
