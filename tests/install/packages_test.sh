@@ -34,7 +34,7 @@ for package in libmervant0 mervant; do
   expect_match "$(field "$package" Depends)" "libstdc\+\+6 \(>= [0-9.]+\)" "$package Depends"
 done
 for package in libmervant0 mervant; do
-  expect_match "$(field "$package" Recommends)" "^mervant-desktop$" "$package Recommends"
+  expect_match "$(field "$package" Recommends)" "^mervant-desktop \(= $version\)$" "$package Recommends"
 done
 dpkg-deb -c "$(package_file libmervant-dev)" | grep '/usr/share/mervant/pascal/mervant.pas$' >/dev/null ||
   { echo "libmervant-dev has no Pascal unit"; exit 1; }
