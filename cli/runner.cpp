@@ -365,6 +365,7 @@ int runBatch(Source& in, Sink& outSink, Sink& err, const Options& options, Calla
       case LineReader::Next::tooLong:
         out.append(kTooLong);
         status = 2;
+        firstLine = false;
         break;
       case LineReader::Next::needInput:
         // Before waiting for more input, the answers so far go out.
