@@ -32,6 +32,8 @@ constexpr const char* kHelp =
 
 Options come before the routine's name; every word after the name is an argument.
   --raw        texts printed as their bytes (see Output)
+  --status     the answer of the one call as the exit status, as dialog programs give it (see
+               Exit status); what is printed stays the same
   --toolkit=auto|desktop|terminal|none
                where the windows show: auto (the default) takes the desktop if an X display
                opens, else the controlling terminal, else none (caption and text on standard
@@ -80,8 +82,12 @@ redirected:
 The shell's quoting comes first, then the text escapes above are decoded in each text argument.
 So each of these is a, TAB, b:  'a\tb'  "a\tb"  "a\\tb"  a\\tb  and 'a\\tb' is a, \, t, b.
 The same holds on the command line, where your shell does the first step: mervant UPSTR 'a\tb'.
+An empty line, a line of blanks and a comment line (its first character other than a blank is
+#) get no answer. A UTF-8 byte order mark at the start of the input or of a routine's name is
+passed over.
 Answers are buffered and written out whenever no more input is ready, and each at once to a
-terminal, so a call typed or sent by a co-process is answered at once.
+terminal, so a call typed or sent by a co-process is answered at once; they are also written out
+before a routine that may show a window or start a program runs, so that they come first.
 
 WAITEXEC waits until the program it started and every copy of it have ended. A copy is a process
 of the same user that runs the same program: the same script (started by its name, or given to an
@@ -104,7 +110,16 @@ Exit status:
      argument); in --batch: any line was. Also when standard input cannot be read or standard
      output cannot be written (closed, full; a closed pipe when SIGPIPE is ignored): one message
      on standard error, and the run ends. With SIGPIPE at its default, a closed pipe ends the
-     command, as it ends other commands.
+     command, as it ends other commands. Also when the text of a box could not be written to
+     standard error (the none toolkit with standard error closed or full); the run goes on.
+With --status, for the call of one routine:
+  0    yes, OK or true; any answer of a routine without a yes or no; WAITEXEC: the program ran
+  1    no, cancel or false (JANEIN "Nein", EXIST of a missing file, a FILE_COPY that failed);
+       WAITEXEC: the program could not be started; a routine failed
+  2    bad input, or standard output could not be written
+  255  no window could be shown: a question (JANEIN, PASSWORD, DOFILEOPEN, DOFILESAVE) went to
+       the none toolkit (no display and no terminal, or --toolkit=none), which nobody can
+       answer, or the text of a box could not be written to standard error
 )";
 
 constexpr std::string_view kTooLong = "error: line longer than 16384 bytes\n";
@@ -123,6 +138,13 @@ int reportStreamFailure(Sink& err, const char* what, int error) {
 
 int reportWriteFailure(Sink& err, const OutputBuffer& out) {
   return reportStreamFailure(err, "write standard output", out.error());
+}
+
+// A word or line without the UTF-8 byte order mark an editor may have put in front of it.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kMark.size()) == kMark) text.remove_prefix(kMark.size());
+  return text;
 }
 
 // Answers calls, with the buffers of one answer reused from call to call.
@@ -148,8 +170,11 @@ class Caller {
     }
   }
 
-  // One line of --batch, answered into `out`.
+  // One line of --batch, answered into `out`; an empty line, one of blanks only and a comment
+  // (its first character other than a blank '#') get no answer.
   int answerLine(std::string_view line, OutputBuffer& out) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') return 0;
     int status = 2;  // also for a line that cannot be split: split() says why in message_
     if (words_.split(line, message_)) {
       if (words_.size() == 0) {
@@ -171,10 +196,17 @@ class Caller {
 
   const AnswerLine& answer() const noexcept { return answer_; }
   const std::string& message() const noexcept { return message_; }
+  // The routine of the last call that got as far as running it.
+  const Command* called() const noexcept { return called_; }
+
+  // From now on the answers in `out` are written out before a routine that may show a window or
+  // start a program runs, so that they come before what the window or the program shows.
+  void flushBeforeWindows(OutputBuffer& out) noexcept { beforeWindows_ = &out; }
 
  private:
   void callOrThrow(std::span<const std::string_view> words) {
-    const Command* command = findCommand(words[0]);
+    called_ = nullptr;
+    const Command* command = findCommand(WithoutByteOrderMark(words[0]));
     if (command == nullptr || (callable_ != nullptr && !callable_(*command))) {
       throw UsageError{"unknown routine " + quoted(words[0]) + " (mervant --list shows them)"};
     }
@@ -188,12 +220,16 @@ class Caller {
     // keeps an earlier call's position out of this answer.
     SetLastValError(0);
     answer_.clear();
+    if (beforeWindows_ != nullptr && command->text->window) beforeWindows_->flush();
+    called_ = command;
     command->call(arguments, options_, answer_);
     if (command->setsLastValError) answer_.integerField(LastValError(), "LastValError=");
   }
 
   const Options& options_;
   CallablePredicate callable_;
+  OutputBuffer* beforeWindows_ = nullptr;
+  const Command* called_ = nullptr;
   ShellWords words_;
   AnswerLine answer_;
   std::string message_;
@@ -219,6 +255,7 @@ bool chooseToolkit(const std::string& name) {
 struct Invocation {
   enum class Mode { call, batch, list, help, version, referenceJson } mode = Mode::call;
   Options options;
+  bool status = false;   // --status: the answer as the exit status
   std::size_t verb = 0;  // the index of the routine's name
 };
 
@@ -235,6 +272,10 @@ bool readOptions(const std::vector<std::string>& arguments, Invocation& invocati
     }
     if (word == "--raw") {
       invocation.options.raw = true;
+      continue;
+    }
+    if (word == "--status") {
+      invocation.status = true;
       continue;
     }
     if (word.rfind("--toolkit=", 0) == 0) {
@@ -271,6 +312,10 @@ bool readOptions(const std::vector<std::string>& arguments, Invocation& invocati
     problem = "name a routine";
     return false;
   }
+  if (invocation.status && invocation.mode != Mode::call) {
+    problem = "--status goes with the call of one routine";
+    return false;
+  }
   if (invocation.mode == Mode::help && arguments.size() - i > 1) {
     problem = "--help takes at most one routine's name";
     return false;
@@ -285,6 +330,27 @@ bool readOptions(const std::vector<std::string>& arguments, Invocation& invocati
   return true;
 }
 
+// Whether a window's message could not be written to standard error since `before`.
+bool LostMessages(const platform::UnseenWindows& before) {
+  return platform::NoneToolkitRecord().unwrittenMessages != before.unwrittenMessages;
+}
+
+// --status: the answer of a call as the exit status, as dialog programs give it. 0 yes, OK, true or
+// a program that ran; 1 no, cancel, false, a failed copy or a program that could not be started;
+// kNoWindow when a question could not be put to anyone or a message not be shown or written.
+constexpr int kNoWindow = 255;
+int AnswerStatus(const Command& called, const AnswerLine& answer, const platform::UnseenWindows& before) {
+  const platform::UnseenWindows after = platform::NoneToolkitRecord();
+  if (after.unaskedQuestions != before.unaskedQuestions || after.unwrittenMessages != before.unwrittenMessages) {
+    return kNoWindow;
+  }
+  const std::string_view line = answer.text();
+  const std::string_view result = line.substr(0, line.find('\t'));
+  if (called.resultKind != nullptr && std::string_view(called.resultKind) == "boolean") return result == "true" ? 0 : 1;
+  if (std::string_view(called.exported->name) == "WAITEXEC") return result == "0" ? 0 : 1;
+  return 0;
+}
+
 // Writes out what is buffered; the exit status, `status` if that worked.
 int finish(OutputBuffer& out, Sink& err, int status) {
   return out.flush() ? status : reportWriteFailure(err, out);
@@ -296,17 +362,23 @@ int runBatch(Source& in, Sink& outSink, Sink& err, const Options& options, Calla
   OutputBuffer out(outSink);
   LineReader reader(in);
   Caller caller(options, callable);
+  caller.flushBeforeWindows(out);
   const bool interactive = out.isInteractive();
+  const platform::UnseenWindows before = platform::NoneToolkitRecord();
   int status = 0;
+  bool firstLine = true;
   for (;;) {
     std::string_view line;
     switch (reader.next(line)) {
       case LineReader::Next::line:
+        if (firstLine) line = WithoutByteOrderMark(line);
+        firstLine = false;
         status = std::max(status, caller.answerLine(line, out));
         break;
       case LineReader::Next::tooLong:
         out.append(kTooLong);
         status = 2;
+        firstLine = false;
         break;
       case LineReader::Next::needInput:
         // Before waiting for more input, the answers so far go out.
@@ -319,7 +391,7 @@ int runBatch(Source& in, Sink& outSink, Sink& err, const Options& options, Calla
         }
         break;
       case LineReader::Next::end:
-        return finish(out, err, status);
+        return finish(out, err, LostMessages(before) ? 2 : status);
     }
     if (interactive) out.flush();
     if (out.failed()) return reportWriteFailure(err, out);
@@ -365,6 +437,7 @@ int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& outS
   const std::vector<std::string_view> words(arguments.begin() + static_cast<std::ptrdiff_t>(invocation.verb),
                                             arguments.end());
   Caller caller(invocation.options, nullptr);
+  const platform::UnseenWindows before = platform::NoneToolkitRecord();
   const int status = caller.call(words);
   if (status != 0) {
     err.write("mervant: " + caller.message() + "\n");
@@ -372,7 +445,8 @@ int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& outS
   }
   out.append(caller.answer().text());
   out.append("\n");
-  return finish(out, err, 0);
+  if (!invocation.status) return finish(out, err, LostMessages(before) ? 2 : 0);
+  return finish(out, err, AnswerStatus(*caller.called(), caller.answer(), before));
 }
 
 }  // namespace mervant::cli

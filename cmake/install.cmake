@@ -25,8 +25,23 @@ foreach(helper mervant_desktop mervant-desktop)
 endforeach()
 
 install(DIRECTORY include/mervant DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
-# The Pascal unit for hosts ported to Free Pascal.
+# The Pascal unit for hosts ported to Free Pascal, with the unit compiled by this machine's fpc
+# beside it: `fpc -Fu.../share/mervant/pascal` then takes the compiled unit and writes nothing into
+# that directory, which a user who is not root cannot write. (Its file times keep the compiled unit
+# newer than its source, so fpc sees no need to compile it again.)
 install(FILES bindings/pascal/mervant.pas DESTINATION ${CMAKE_INSTALL_DATADIR}/mervant/pascal COMPONENT development)
+find_program(MERVANT_FPC fpc)
+if(MERVANT_FPC)
+  set(mervant_pascal_unit ${PROJECT_BINARY_DIR}/pascal/mervant.ppu ${PROJECT_BINARY_DIR}/pascal/mervant.o)
+  add_custom_command(OUTPUT ${mervant_pascal_unit}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/pascal
+                     COMMAND ${MERVANT_FPC} -O2 -l- -v0 -FU${PROJECT_BINARY_DIR}/pascal
+                             ${PROJECT_SOURCE_DIR}/bindings/pascal/mervant.pas
+                     DEPENDS ${PROJECT_SOURCE_DIR}/bindings/pascal/mervant.pas VERBATIM)
+  add_custom_target(mervant_pascal_unit ALL DEPENDS ${mervant_pascal_unit})
+  add_dependencies(mervant mervant_pascal_unit)
+  install(FILES ${mervant_pascal_unit} DESTINATION ${CMAKE_INSTALL_DATADIR}/mervant/pascal COMPONENT development)
+endif()
 
 # find_package(mervant 0.2): the imported target mervant::mervant, with the include directory and
 # C++20 in its interface. Any 0.x from 0.2 on will do, as the SONAME promises.
@@ -52,6 +67,14 @@ configure_file(docs/mervant.1 mervant.1 @ONLY)
 add_custom_command(OUTPUT mervant.1.gz COMMAND gzip -9nf -k mervant.1 DEPENDS ${PROJECT_BINARY_DIR}/mervant.1
                    WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
 add_custom_target(mervant_man_page ALL DEPENDS mervant.1.gz)
+# Built with the command, so that `cmake --install` works in a tree where only the library and
+# the command were built (as ./run builds them).
+add_dependencies(mervant_cli mervant_man_page)
 install(FILES ${PROJECT_BINARY_DIR}/mervant.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
 install(FILES cli/mervant-completion.bash RENAME mervant
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT command)
+# The README, the changes and the documents (the routines, the benchmarks, the pictures of the
+# windows) that the man page points to.
+install(FILES README.md CHANGELOG.md docs/routines.md docs/benchmarks.md docs/conventions.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT command)
+install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT command)

@@ -52,6 +52,39 @@ bool isCallable(const mervant::cli::Command& command) {
 
 // The fuzzer's text, `repeats` times over, in pieces of at most `piece` bytes; then the end, or a
 // failed read.
+// Counts the lines the command answers, byte by byte as the input arrives, holding no more of a
+// line than decides its answer.
+struct LineCounter {
+  static constexpr std::size_t kHeld = mervant::cli::LineReader::kLongestLine + 2;
+  std::size_t answered = 0;
+  std::size_t length = 0;  // of the current line, without its LF
+  std::string held;        // its first kHeld bytes
+  bool firstLine = true;
+
+  void add(char c) {
+    if (c != '\n') {
+      if (held.size() < kHeld) held += c;
+      ++length;
+      return;
+    }
+    answered += lastAnswered() ? 1 : 0;
+    held.clear();
+    length = 0;
+    firstLine = false;
+  }
+  // Whether the line so far, ended here, gets an answer.
+  bool lastAnswered() const {
+    if (length == 0) return false;
+    if (length > held.size()) return true;  // far beyond the longest line
+    std::string_view line = held;
+    if (line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > mervant::cli::LineReader::kLongestLine) return true;
+    if (firstLine && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    const std::size_t shown = line.find_first_not_of(" \t");
+    return shown != std::string_view::npos && line[shown] != '#';
+  }
+};
+
 class ReplayedSource final : public mervant::cli::Source {
  public:
   ReplayedSource(std::string_view text, std::size_t repeats, std::size_t piece, bool fails)
@@ -134,12 +167,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   measuring = false;
   FUZZ_CHECK(peak <= kMostHeapBytes);
 
-  // Lines of the whole input: each LF ends one, and bytes after the last LF make one more.
-  std::size_t feeds = 0;
-  for (const char c : text) feeds += c == '\n';
-  const std::size_t wholeLines = feeds * repeats;
-  const bool partialLast = !text.empty() && text.back() != '\n';
-  const std::size_t lines = wholeLines + (partialLast ? 1 : 0);
+  // The answered lines of the whole input (the text `repeats` times): each LF ends one, and bytes
+  // after the last LF make one more. A line too long is answered; an empty or blank one, or a
+  // comment (its first character other than a blank '#', after a byte order mark on the first
+  // line), is not.
+  LineCounter counter;
+  for (std::size_t r = 0; r < repeats && !text.empty(); ++r) {
+    for (const char c : text) counter.add(c);
+  }
+  const std::size_t wholeLines = counter.answered;
+  const std::size_t lines = wholeLines + (counter.lastAnswered() ? 1 : 0);
 
   const std::string readFailure = "mervant: cannot read standard input: Input/output error\n";
   const std::string writeFailure = "mervant: cannot write standard output: No space left on device\n";

@@ -8,19 +8,24 @@
 # ratios of the medians and the goals they are held to. Other options go to every benchmark program
 # (e.g. --benchmark_filter=STRINT).
 set -euo pipefail
-source "$(dirname "$0")/setup.sh"
-mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" locales util-linux
-
 repetitions=10
 cpu=""
 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --repetitions) repetitions="$2"; shift 2 ;;
-    --cpu) cpu="$2"; shift 2 ;;
+    --repetitions) repetitions="${2:-}"; shift $(($# > 1 ? 2 : 1)) ;;
+    --cpu) cpu="${2:-}"; shift $(($# > 1 ? 2 : 1)) ;;
     *) extra+=("$1"); shift ;;
   esac
 done
+# The tables show medians, which Google Benchmark gives only for two runs or more.
+if ! [[ "$repetitions" =~ ^[0-9]+$ ]] || [ "$repetitions" -lt 2 ]; then
+  echo "bench.sh: --repetitions takes a number of runs from 2 up (the medians need two), not '$repetitions'" >&2
+  exit 2
+fi
+
+source "$(dirname "$0")/setup.sh"
+mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" locales util-linux
 
 tree="$MERVANT_ROOT/build-bench"
 programs=()
@@ -55,6 +60,11 @@ for program in "${programs[@]}"; do
     --benchmark_report_aggregates_only=true "${extra[@]}" 2>/dev/null |
     { grep '^"' || true; } >>"$results"  # a filter may match nothing in this program
 done
+
+if ! grep -q '_median"' "$results"; then
+  echo "bench.sh: no benchmark gave a median (a filter that matches none?): nothing to show" >&2
+  exit 1
+fi
 
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1);" \
   "$(g++ --version | head -1); ${pin:+pinned to core $cpu; }$repetitions runs of each benchmark"

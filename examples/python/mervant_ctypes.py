@@ -3,12 +3,31 @@
 
     python3 mervant_ctypes.py [PATH-OF-libmervant.so.0]
 
+Without a path it takes $MERVANT_LIBRARY, else the library the system's linker finds, else the
+one `cmake --install build --prefix ~/.local` put in ~/.local/lib.
 Texts are length-prefixed bytes of the Windows character set (cp1252)."""
 import ctypes
 import ctypes.util
+import os
 import sys
 
-library = ctypes.CDLL(sys.argv[1] if len(sys.argv) > 1 else ctypes.util.find_library("mervant"))
+
+def load_library():
+    named = sys.argv[1] if len(sys.argv) > 1 else os.environ.get("MERVANT_LIBRARY")
+    local = os.path.expanduser("~/.local/lib/libmervant.so.0")
+    path = named or ctypes.util.find_library("mervant") or (local if os.path.exists(local) else None)
+    if path is None:
+        sys.exit("mervant_ctypes.py: the library libmervant.so.0 is not installed where the system finds it.\n"
+                 "Install it (cmake --install build, or the Debian package libmervant0), or name it:\n"
+                 "  MERVANT_LIBRARY=/path/to/libmervant.so.0 python3 mervant_ctypes.py\n"
+                 "  python3 mervant_ctypes.py build/libmervant.so.0")
+    try:
+        return ctypes.CDLL(path)
+    except OSError as failure:
+        sys.exit(f"mervant_ctypes.py: cannot load the library {path}: {failure}")
+
+
+library = load_library()
 
 
 class MvReal48(ctypes.Structure):

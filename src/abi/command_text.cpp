@@ -35,6 +35,17 @@ const char* lineEscape(unsigned char byte) {
 }
 
 // Printable ASCII other than the backslash: shown as it is in every form.
+// Characters that show as nothing or as a blank, or turn the text's direction: typed by mistake
+// (a byte order mark an editor put at a file's start, a no-break space) they would make an error
+// line name something that looks right.
+bool isInvisible(char32_t c) {
+  return c == 0xA0 || c == 0xAD || c == 0x34F || c == 0x61C || (c >= 0x115F && c <= 0x1160) ||
+         (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) || (c >= 0x2000 && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164 ||
+         (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB) ||
+         (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
 bool isPlain(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; }
 
 [[noreturn]] void refuse(const std::string& what, std::string_view problem) {
@@ -151,9 +162,11 @@ void appendTyped(std::string& out, std::string_view typed) {
       std::size_t end = i;
       const auto codePoint = ReadUtf8(typed, end);
       const bool shown = codePoint && *codePoint >= 0xA0 && !(*codePoint >= 0xD800 && *codePoint <= 0xDFFF);
-      if (shown) {
+      if (shown && !isInvisible(*codePoint)) {
         out.append(typed.data() + i, end - i);
         i = end;
+      } else if (shown) {
+        for (; i < end; ++i) appendHexEscape(out, static_cast<unsigned char>(typed[i]));
       } else {
         appendHexEscape(out, byte);
         ++i;

@@ -304,7 +304,7 @@ inline constexpr RoutineText kRoutineTexts[] = {
  {{{"name", "the file's name"}}}, "", "no-such-file.txt", "", false},
 
 {"FILE_COPY", "Copy a file",
- "Copies source to destination, creating or replacing it; the source is never changed, and neither its date nor its permissions are carried over.\n\nA missing source gives false and the error box \"Datei SOURCE existiert nicht !\". A read-only source or destination, a destination that is no file, two names of the same file, and a failed read or write give false and the error box \"Fehler beim Kopieren\".",
+ "Copies source to destination, creating or replacing it; the source is never changed.\n\nA missing source gives false and the error box \"Datei SOURCE existiert nicht !\". A read-only source or destination, a destination that is no file, two names of the same file, and a failed read or write give false and the error box \"Fehler beim Kopieren\".",
  {{{"source", "the file copied"}, {"destination", "the copy's name"}}}, "true when the file was copied", "no-such-file.txt copy.txt", "false", true},
 
 {"FILE_SIZE", "The length of a file",

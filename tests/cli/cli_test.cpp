@@ -191,6 +191,11 @@ TEST(CommandLine, BadInputIsOneLineOnStandardErrorWithStatusTwo) {
       {"--list", "--batch"},
       {"--list", "BOOLSTR"},
       {"BOOLSTR", "--raw", "1"},
+      {"--status", "--batch"},
+      {"--status", "--list"},
+      {"--help", "NOSUCH"},
+      {"--help", "BOOLSTR", "1"},
+      {"--reference-json", "BOOLSTR"},
   };
   for (const auto& arguments : bad) {
     const Outcome r = run(arguments);
@@ -223,7 +228,7 @@ TEST(CommandLine, NumbersOutsideTheirSlotAreRefused) {
 }
 
 TEST(CommandLine, BatchAnswersEveryLineAndGoesOnAfterAnError) {
-  const BatchOutcome r = batch("BOOLSTR 1\nNOSUCH 3\nBOOLSTR\n'BOOLSTR' \"0\"\nBOOLSTR 'unclosed\n\n");
+  const BatchOutcome r = batch("BOOLSTR 1\nNOSUCH 3\nBOOLSTR\n'BOOLSTR' \"0\"\nBOOLSTR 'unclosed\n'' 1\n");
   EXPECT_EQ(r.status, 2);
   ASSERT_EQ(r.answers.size(), 6u);
   EXPECT_EQ(r.answers[0], "TRUE");
@@ -231,8 +236,24 @@ TEST(CommandLine, BatchAnswersEveryLineAndGoesOnAfterAnError) {
   EXPECT_EQ(r.answers[2].rfind("error: BOOLSTR takes 1 argument", 0), 0u);
   EXPECT_EQ(r.answers[3], "FALSE");
   EXPECT_EQ(r.answers[4], "error: unclosed '");
-  EXPECT_EQ(r.answers[5], "error: no routine named");
+  EXPECT_EQ(r.answers[5], "error: unknown routine '' (mervant --list shows them)");
   EXPECT_EQ(r.err, "");
+}
+
+// A line that is empty, blank or a comment (its first character other than a blank is '#') gets
+// no answer and leaves the status alone; a '#' anywhere else is an ordinary character. A byte
+// order mark at the start of the input, or of a routine's name, is passed over.
+TEST(CommandLine, BatchSkipsEmptyLinesAndComments) {
+  const BatchOutcome r = batch(
+      "\xEF\xBB\xBF# made by hand\n\n \t\nBOOLSTR 1\n  # indented\r\n\t#\nUPSTR a#b\nBOOLSTR 0 # no comment\n"
+      "\xEF\xBB\xBF" "BOOLSTR 0\n#last");
+  EXPECT_EQ(r.answers, (std::vector<std::string>{"TRUE", "A#B", "error: BOOLSTR takes 1 argument (boolean), 4 given",
+                                                 "FALSE"}));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(batch("# only a comment\n\n").answers, std::vector<std::string>{});
+  EXPECT_EQ(batch("# only a comment\n\n").status, 0);
+  EXPECT_EQ(batch("\xEF\xBB\xBF" "BOOLSTR 1\n").answers, std::vector<std::string>{"TRUE"});
+  EXPECT_EQ(run({"\xEF\xBB\xBF" "DATESTR", "3220"}).out, "24.12.96\n");
 }
 
 // The worst line decides: bad input on any line is 2, else a failing routine on any line is 1.
@@ -256,7 +277,7 @@ TEST(CommandLine, BatchLinesEndAtLineFeedWithOrWithoutCarriageReturn) {
   EXPECT_EQ(batch("BOOLSTR 1\r\nUPSTR 'a b'\r\nBOOLSTR 0\r").answers,
             (std::vector<std::string>{"TRUE", "A B", "FALSE"}));
   EXPECT_EQ(batch("UPSTR a\rb\n").answers, (std::vector<std::string>{"A\\rB"})) << "a CR inside stays";
-  EXPECT_EQ(batch("\r\n").answers, (std::vector<std::string>{"error: no routine named"}));
+  EXPECT_EQ(batch("\r\nBOOLSTR 1\r\n").answers, (std::vector<std::string>{"TRUE"})) << "an empty line is skipped";
 }
 
 // Longer lines than the limit are answered as an error without being held; every line gets its
@@ -373,6 +394,11 @@ TEST(CommandLine, ErrorsShowTheOffendingInputEscaped) {
       {{"UPSTR", "a\\\xC3\xA4"}, "argument 1: unknown escape \\\xC3\xA4"},
       {{"UPSTR", "a\\\xFF"}, "argument 1: unknown escape \\\\xFF"},
       {{"--x\x1B"}, "unknown option '--x\\x1B'"},
+      // Characters that show as nothing or as a blank, as their bytes.
+      {{"DATE\xE2\x80\x8BSTR"}, "unknown routine 'DATE\\xE2\\x80\\x8BSTR'"},
+      {{"DATE\xC2\xA0STR"}, "unknown routine 'DATE\\xC2\\xA0STR'"},
+      {{"DATE\xEF\xBB\xBFSTR"}, "unknown routine 'DATE\\xEF\\xBB\\xBFSTR'"},
+      {{"DATESTR\xE2\x80\xAE"}, "unknown routine 'DATESTR\\xE2\\x80\\xAE'"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(c.arguments);

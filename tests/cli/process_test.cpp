@@ -47,16 +47,17 @@ struct Finished {
   long peakKilobytes = 0;
 };
 
-// Runs the command with standard input `in` and standard output `out` (a descriptor, kClosed or
-// kCaptured); standard error is captured.
-Finished runProgram(const std::vector<std::string>& arguments, int in, int out, bool ignorePipeSignal = false) {
+// Runs the command with standard input `in`, standard output `out` and standard error `errOut`
+// (each a descriptor, kClosed or kCaptured).
+Finished runProgram(const std::vector<std::string>& arguments, int in, int out, bool ignorePipeSignal = false,
+                    int errOut = kCaptured) {
   std::vector<std::string> words = {MERVANT_COMMAND_PATH};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const int capturedOut = out == kCaptured ? memoryFile() : -1;
-  const int capturedErr = memoryFile();
+  const int capturedErr = errOut == kCaptured ? memoryFile() : -1;
   const int childOut = out == kCaptured ? capturedOut : out;
 
   const pid_t child = fork();
@@ -72,7 +73,11 @@ Finished runProgram(const std::vector<std::string>& arguments, int in, int out, 
     } else {
       dup2(childOut, 1);
     }
-    dup2(capturedErr, 2);
+    if (errOut == kClosed) {
+      close(2);
+    } else {
+      dup2(errOut == kCaptured ? capturedErr : errOut, 2);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -84,7 +89,7 @@ Finished runProgram(const std::vector<std::string>& arguments, int in, int out, 
   if (WIFSIGNALED(status)) finished.signal = WTERMSIG(status);
   finished.peakKilobytes = usage.ru_maxrss;
   if (capturedOut >= 0) finished.out = contentsOf(capturedOut);
-  finished.err = contentsOf(capturedErr);
+  if (capturedErr >= 0) finished.err = contentsOf(capturedErr);
   return finished;
 }
 
@@ -222,6 +227,78 @@ TEST(CommandProgram, AHugeLineTakesNoMoreMemoryThanAShortOne) {
   EXPECT_LT(huge.peakKilobytes - small.peakKilobytes, 8 * 1024)
       << "peak resident size " << small.peakKilobytes << " KiB for a short line, " << huge.peakKilobytes
       << " KiB for 64 MiB";
+}
+
+
+// --status: the answer as the exit status, as dialog programs give it. Without a display or a
+// terminal nobody can answer a question: 255, not the 1 of a "no".
+TEST(CommandProgram, StatusGivesTheAnswerAsTheExitStatus) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"--status", "BOOLSTR", "1"}, 0, "TRUE\n"},
+      {{"--status", "STRINT", "12x"}, 0, "12\tLastValError=3\n"},
+      {{"--status", "EXIST", "/"}, 1, "false\n"},
+      {{"--status", "--toolkit=none", "FILE_COPY", "/no/such/file", "/no/such/copy"}, 1, "false\n"},
+      {{"--status", "--toolkit=none", "WAITEXEC", "true", "0"}, 0, "0\n"},
+      {{"--status", "--toolkit=none", "WAITEXEC", "/no/such/program", "0"}, 1, "3\n"},
+      {{"--status", "--toolkit=none", "ERRORWINDOW", "Fehler", ""}, 0, "\n"},
+      {{"--status", "--toolkit=none", "JANEIN", "Weiter?", ""}, 255, "false\n"},
+      {{"--status", "--toolkit=none", "PASSWORD", "geheim"}, 255, "false\n"},
+      {{"--status", "--toolkit=none", "DOFILEOPEN", "0", "", "", ""}, 255, "false\t\n"},
+      {{"--toolkit=none", "JANEIN", "Weiter?", ""}, 0, "false\n"},  // without --status as before
+      {{"--status", "BOOLSTR"}, 2, ""},
+      {{"--status", "STRDEZ", "1e39"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    const Finished r = runProgram(c.arguments, kClosed, kCaptured);
+    EXPECT_EQ(r.exitStatus, c.status) << c.arguments[c.arguments.size() > 2 ? 2 : 1] << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+// Standard error shows a box's caption and text escaped, as the command's own error lines are: no
+// byte of the text reaches the terminal as a control.
+TEST(CommandProgram, BoxesWithoutAToolkitWriteTheirTextsEscaped) {
+  const Finished r =
+      runProgram({"--toolkit=none", "MELDEWINDOW", "", "a\x1B]0;pwned\x07" "b\x1B[2Jc\\\\ \\x81 \xC3\xA9\\t", "Zeile 2"}, kClosed,
+                 kCaptured);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "Information: a\\x1B]0;pwned\\x07" "b\\x1B[2Jc\\\\ \\x81 \xC3\xA9\\t\nZeile 2\n");
+}
+
+// A box whose text standard error did not take (full or closed) ends the command with status 2,
+// 255 with --status, in a single call and in --batch alike.
+TEST(CommandProgram, ABoxStandardErrorDidNotTakeIsNotLostSilently) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  const int input = memoryFile("ERRORWINDOW wichtig ''\nBOOLSTR 1\n");
+  for (const int err : {full, kClosed}) {
+    EXPECT_EQ(runProgram({"--toolkit=none", "ERRORWINDOW", "wichtig", ""}, kClosed, kCaptured, false, err).exitStatus, 2);
+    EXPECT_EQ(runProgram({"--status", "--toolkit=none", "ERRORWINDOW", "wichtig", ""}, kClosed, kCaptured, false, err)
+                  .exitStatus,
+              255);
+    lseek(input, 0, SEEK_SET);
+    const Finished batch = runProgram({"--toolkit=none", "--batch"}, input, kCaptured, false, err);
+    EXPECT_EQ(batch.exitStatus, 2);
+    EXPECT_EQ(batch.out, "\nTRUE\n") << "the run goes on";
+  }
+  EXPECT_EQ(runProgram({"--toolkit=none", "BOOLSTR", "1"}, kClosed, kCaptured, false, full).exitStatus, 0)
+      << "nothing for standard error, nothing lost";
+  close(input);
+  close(full);
+}
+
+// In --batch the answers so far are written out before a routine starts a program or shows a
+// window, so that they come before what the program prints.
+TEST(CommandProgram, BatchAnswersComeBeforeAStartedProgramsOutput) {
+  const int input = memoryFile("BOOLSTR 1\nWAITEXEC 'echo child-output' 0\nBOOLSTR 0\nMELDEWINDOW '' Hinweis ''\n");
+  const Finished r = runProgram({"--toolkit=none", "--batch"}, input, kCaptured);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.out, "TRUE\nchild-output\n0\nFALSE\n\n");
+  close(input);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #   pkg-config        builds and runs the C and C++ examples with pkg-config's flags
 #   add-subdirectory  builds MERVANT inside another project, without GoogleTest or Google
 #                     Benchmark to be found, and the examples against it
+#   after-run         installs a fresh tree in which only what ./run builds was built
 set -euo pipefail
 step="$1" source="$2" tree="$3" work="$4" generator="$5"
 source "$(dirname "$0")/consumers.sh"
@@ -25,7 +26,9 @@ case "$step" in
     mervant_quietly cmake --install "$tree" --prefix "$prefix"
     for file in include/mervant/mervant.h include/mervant/mervant.hpp lib/cmake/mervant/mervantConfig.cmake \
                 lib/cmake/mervant/mervantConfigVersion.cmake lib/pkgconfig/mervant.pc \
-                share/man/man1/mervant.1.gz share/bash-completion/completions/mervant share/mervant/pascal/mervant.pas; do
+                share/man/man1/mervant.1.gz share/bash-completion/completions/mervant share/mervant/pascal/mervant.pas \
+                share/mervant/pascal/mervant.ppu share/mervant/pascal/mervant.o share/doc/mervant/README.md \
+                share/doc/mervant/routines.md share/doc/mervant/images/confirmation.png; do
       [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
     done
     expect "$(readlink "$prefix/lib/libmervant.so")" "libmervant.so.$major" "libmervant.so"
@@ -58,6 +61,17 @@ case "$step" in
     ;;
   pkg-config)
     PKG_CONFIG_PATH="$prefix/lib/pkgconfig" build_with_pkg_config "$source" "$work/pkg-config"
+    ;;
+  after-run)
+    # ./run builds the library and the command alone; their install must not need more.
+    dir="$work/after-run"
+    rm -rf "$dir"
+    mervant_quietly cmake -S "$source" -B "$dir" -G "$generator"
+    mervant_quietly cmake --build "$dir" --target mervant mervant_cli
+    mervant_quietly cmake --install "$dir" --prefix "$dir/prefix"
+    expect "$("$dir/prefix/bin/mervant" --version)" "mervant $version" "mervant --version"
+    [ -f "$dir/prefix/share/man/man1/mervant.1.gz" ] || { echo "not installed: the man page"; exit 1; }
+    echo "installed after building what ./run builds"
     ;;
   add-subdirectory)
     dir="$work/add-subdirectory"

@@ -28,6 +28,17 @@ for package in "${packages[@]}"; do
   expect_match "$(field "$package" Version)" "^$version$" "$package Version"
   dpkg-deb -c "$(package_file "$package")" | grep "/usr/share/doc/$package/copyright$" >/dev/null ||
     { echo "$package has no copyright file"; exit 1; }
+  # Its Debian changelog, whose newest entry is this version.
+  dpkg-deb --fsys-tarfile "$(package_file "$package")" |
+    tar -xOf - "./usr/share/doc/$package/changelog.Debian.gz" | gzip -dc >"$work/changelog" ||
+    { echo "$package has no changelog.Debian.gz"; exit 1; }
+  expect_match "$(head -n 1 "$work/changelog")" "^mervant \($version\) unstable; urgency=medium$" "$package changelog"
+  expect_match "$(sed -n '/^ -- /{p;q}' "$work/changelog")" "^ -- .+ <.+>  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} " \
+    "$package changelog trailer"
+done
+for file in README.md routines.md images/confirmation.png; do
+  dpkg-deb -c "$(package_file mervant)" | grep "/usr/share/doc/mervant/$file$" >/dev/null ||
+    { echo "mervant has no $file in /usr/share/doc/mervant"; exit 1; }
 done
 for package in libmervant0 mervant; do
   expect_match "$(field "$package" Depends)" "libc6 \(>= [0-9.]+\)" "$package Depends"
@@ -36,8 +47,10 @@ done
 for package in libmervant0 mervant; do
   expect_match "$(field "$package" Recommends)" "^mervant-desktop \(= $version\)$" "$package Recommends"
 done
-dpkg-deb -c "$(package_file libmervant-dev)" | grep '/usr/share/mervant/pascal/mervant.pas$' >/dev/null ||
-  { echo "libmervant-dev has no Pascal unit"; exit 1; }
+for file in mervant.pas mervant.ppu mervant.o; do
+  dpkg-deb -c "$(package_file libmervant-dev)" | grep "/usr/share/mervant/pascal/$file$" >/dev/null ||
+    { echo "libmervant-dev has no Pascal unit's $file"; exit 1; }
+done
 expect_match "$(field libmervant-dev Depends)" "^libmervant0 \(= $version\)$" "libmervant-dev Depends"
 expect_match "$(dpkg-deb -I "$(package_file libmervant0)" shlibs)" "^libmervant 0 libmervant0 \(>= $version\)$" "shlibs"
 if [[ " ${packages[*]} " == *" mervant-desktop "* ]]; then
@@ -78,6 +91,29 @@ expect_match "$(objdump -p "$root$library" | sed -n 's/^ *SONAME *//p')" "^libme
 build_with_cmake "$source" "$work/find-package" "$root/usr" "$generator"
 pc_dir="$(dirname "$(dpkg-query --admindir="$admin" -L libmervant-dev | grep '/mervant.pc$')")"
 PKG_CONFIG_SYSROOT_DIR="$root" PKG_CONFIG_LIBDIR="$root$pc_dir" build_with_pkg_config "$source" "$work/pkg-config"
+
+# The README's Pascal program, compiled as the README says by a user who cannot write the package's
+# files (nobody, where the test runs as root), against the installed unit; the unit's directory
+# stays as the package left it.
+unit_dir="$root/usr/share/mervant/pascal"
+pascal="$work/pascal"
+mkdir -p "$pascal"
+python3 - "$source/README.md" "$pascal/kasse.pas" <<'PY'
+import re, sys
+program = re.search(r"### From Pascal.*?```pascal\n(.*?)```", open(sys.argv[1], encoding="utf-8").read(), re.S)
+open(sys.argv[2], "w", encoding="utf-8").write(program.group(1))
+PY
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod 1777 "$pascal"
+fi
+before="$(cd "$unit_dir" && ls -l --time-style=full-iso . && sha256sum ./*)"
+library_dir="$(dirname "$root$library")"
+(cd "$pascal" && mervant_quietly "${as_user[@]}" fpc -Fu"$unit_dir" -Fl"$library_dir" -k-rpath="$library_dir" kasse.pas)
+expect_match "$("$pascal/kasse" | tr '\n' '|')" "^24\.12\.96\|3\|       36,00\|$" "the README's Pascal program"
+[ "$(cd "$unit_dir" && ls -l --time-style=full-iso . && sha256sum ./*)" = "$before" ] ||
+  { echo "compiling against the installed unit changed $unit_dir"; exit 1; }
 
 mervant_quietly "${dpkg_root[@]}" --purge "${packages[@]}"
 left="$(find "$root" -path "$admin" -prune -o ! -type d -print)"

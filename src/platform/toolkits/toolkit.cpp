@@ -48,29 +48,68 @@ class NoGaugeWindow final : public GaugeWindow {
   void paintValue(std::int32_t) override {}
 };
 
+// A text of the Windows character set as standard error shows it: UTF-8, each line break kept,
+// with the backslash, the other control characters and the bytes the character set leaves undefined
+// escaped as the command line escapes its error lines, so that no byte reaches the terminal as a
+// control sequence.
+std::string EscapedForErrorStream(std::string_view windows1252) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(windows1252.size());
+  for (const char c : windows1252) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (byte) {
+      case '\n': shown += '\n'; continue;
+      case '\\': shown += "\\\\"; continue;
+      case '\t': shown += "\\t"; continue;
+      case '\r': shown += "\\r"; continue;
+      case 0: shown += "\\0"; continue;
+      default: break;
+    }
+    if (byte < 0x20 || byte == 0x7F || WindowsCodePoint(byte) == 0) {
+      const char escape[4] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+      shown.append(escape, 4);
+    } else {
+      shown += WindowsToUtf8(std::string_view(&c, 1));
+    }
+  }
+  return shown;
+}
+
+std::atomic<std::uint64_t> unaskedQuestions{0};
+std::atomic<std::uint64_t> unwrittenMessages{0};
+
 // No display and no terminal: a box writes its caption and text on standard error, so that no
-// message is lost, and gives the answer a closed box gives.
+// message is lost, and gives the answer a closed box gives. A question so answered, and a message
+// that standard error did not take, are counted for the command line's exit status.
 class NoneToolkit final : public Toolkit {
  public:
   ToolkitKind kind() const noexcept override { return ToolkitKind::None; }
   BoxAnswer messageBox(BoxKind kind, std::string_view text) override {
-    const std::string shown = WindowsToUtf8(BoxLines(text));
+    std::string shown = LookOf(kind).caption;
     // The failure's box keeps its text's own line breaks, the caption on a line of its own.
-    if (kind == BoxKind::ApplicationError) {
-      std::fprintf(stderr, "%s\n%s", LookOf(kind).caption, shown.c_str());
-    } else {
-      std::fprintf(stderr, "%s: %s\n", LookOf(kind).caption, shown.c_str());
-    }
-    std::fflush(stderr);
-    return kind == BoxKind::Confirmation ? BoxAnswer::Cancel : BoxAnswer::Ok;
+    shown += kind == BoxKind::ApplicationError ? "\n" : ": ";
+    shown += EscapedForErrorStream(BoxLines(text));
+    if (kind != BoxKind::ApplicationError) shown += '\n';
+    const bool written = std::fwrite(shown.data(), 1, shown.size(), stderr) == shown.size();
+    if ((std::fflush(stderr) != 0 || !written)) unwrittenMessages.fetch_add(1, std::memory_order_relaxed);
+    if (kind != BoxKind::Confirmation) return BoxAnswer::Ok;
+    unaskedQuestions.fetch_add(1, std::memory_order_relaxed);
+    return BoxAnswer::Cancel;
   }
   std::uint16_t scrollLockState() override { return 0; }
   std::unique_ptr<WaitWindow> createWaitWindow() override { return std::make_unique<NoWaitWindow>(); }
   std::unique_ptr<GaugeWindow> createGaugeWindow() override { return std::make_unique<NoGaugeWindow>(); }
   // Nobody can answer: as if the dialog were cancelled.
-  PasswordAnswer askPassword(SecretText&) override { return PasswordAnswer::Cancel; }
+  PasswordAnswer askPassword(SecretText&) override {
+    unaskedQuestions.fetch_add(1, std::memory_order_relaxed);
+    return PasswordAnswer::Cancel;
+  }
   void setBusyCursor(bool) override {}
-  std::optional<std::string> chooseFile(const ChooserRequest&) override { return std::nullopt; }
+  std::optional<std::string> chooseFile(const ChooserRequest&) override {
+    unaskedQuestions.fetch_add(1, std::memory_order_relaxed);
+    return std::nullopt;
+  }
 };
 
 NoneToolkit noneToolkit;
@@ -124,6 +163,10 @@ void ChooseToolkit(ToolkitChoice choice) {
 }
 
 ToolkitKind ServingToolkit() { return ActiveToolkit().kind(); }
+
+UnseenWindows NoneToolkitRecord() noexcept {
+  return {unaskedQuestions.load(std::memory_order_relaxed), unwrittenMessages.load(std::memory_order_relaxed)};
+}
 
 void EndToolkits() {
   if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) desktop->shutDown();

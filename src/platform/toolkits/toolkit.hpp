@@ -72,6 +72,15 @@ void ChooseToolkit(ToolkitChoice choice);
 // The kind that serves the choice now (the desktop's helper is started to find out).
 ToolkitKind ServingToolkit();
 
+// What the none toolkit could not do for a user, counted since the process started: questions it
+// answered as a closed box because nobody could be asked (yes/no boxes, the password dialog, the
+// file chooser), and messages standard error did not take (closed or full).
+struct UnseenWindows {
+  std::uint64_t unaskedQuestions = 0;
+  std::uint64_t unwrittenMessages = 0;
+};
+UnseenWindows NoneToolkitRecord() noexcept;
+
 // Ends the desktop helper and its windows (the library's exit); the next window starts anew.
 void EndToolkits();
 
