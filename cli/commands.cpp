@@ -78,7 +78,9 @@ class CommandIndex {
 const std::vector<Command>& commands() {
 #define MERVANT_COMMAND(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace)                 \
   Command{mv_export_by_ordinal(ordinal), setsLastValError, CliCall<MERVANT_ROUTINE(NAME)>::parameterTypes(), \
-          CliCall<MERVANT_ROUTINE(NAME)>::kArgumentCount, &CliCall<MERVANT_ROUTINE(NAME)>::call},
+          CliCall<MERVANT_ROUTINE(NAME)>::kArgumentCount, &CliCall<MERVANT_ROUTINE(NAME)>::call,                   \
+          &abi::TextOfRow(abi::RowOf(#NAME)), CliCall<MERVANT_ROUTINE(NAME)>::parameterForms(),                   \
+          CliCall<MERVANT_ROUTINE(NAME)>::kResultKind},
   static const std::vector<Command> all = {MERVANT_EXPORTS(MERVANT_COMMAND)};
 #undef MERVANT_COMMAND
   return all;

@@ -12,6 +12,7 @@
 
 #include "abi/command_text.hpp"
 #include "abi/kinds.hpp"
+#include "abi/reference.hpp"
 
 namespace mervant::cli {
 
@@ -20,6 +21,14 @@ using abi::UsageError;
 using abi::quoted;
 using Options = abi::CommandOptions;
 
+// One parameter as the reference shows it: its kind's name, and whether the command line takes
+// an argument for it and shows it again after the call.
+struct ParameterForm {
+  const char* kind;
+  bool takesArgument;
+  bool shownAfterCall;
+};
+
 // A routine called from the command line.
 struct Command {
   const MvExport* exported;
@@ -27,7 +36,28 @@ struct Command {
   std::string parameterTypes;  // for --list and the usage errors
   std::size_t argumentCount;
   void (*call)(std::span<const std::string_view> arguments, const Options& options, AnswerLine& line);
+  const abi::RoutineText* text;
+  std::vector<ParameterForm> parameters;
+  const char* resultKind;  // nullptr for a routine without a result
 };
+
+// The name of a result's kind, in the words of the parameter kinds.
+template <class R>
+constexpr const char* ResultKindName() {
+  if constexpr (std::is_void_v<R>) return nullptr;
+  else if constexpr (std::is_same_v<R, ShortString>) return "text";
+  else if constexpr (std::is_same_v<R, bool>) return "boolean";
+  else if constexpr (std::is_same_v<R, Real48>) return "real48";
+  else if constexpr (std::is_same_v<R, StringRef>) return "stored-text reference";
+  else return abi::Kind<R>::kTypeName;  // the integers
+}
+
+// Whether the command line shows a parameter again after the call: the caller's string, the
+// outputs, the answer buffer and the reference variable.
+template <class P>
+inline constexpr bool kShownAfterCall =
+    std::is_same_v<P, StringVar> || std::is_same_v<P, AnswerBuffer> || std::is_same_v<P, std::int32_t*> ||
+    std::is_same_v<P, std::uint16_t*> || std::is_same_v<P, StringRef*>;
 
 // "argument N", made once for every N a routine can take: an error message names the argument,
 // and the calls that go well build nothing for it.
@@ -47,6 +77,11 @@ struct CliCall<Fn> {
     ((types += (types.empty() ? "" : ", "), types += abi::Kind<P>::kTypeName), ...);
     return types;
   }
+
+  static std::vector<ParameterForm> parameterForms() {
+    return {ParameterForm{abi::Kind<P>::kTypeName, abi::Kind<P>::Typed::kTakesArgument, kShownAfterCall<P>}...};
+  }
+  static constexpr const char* kResultKind = ResultKindName<R>();
 
   static_assert(kArgumentCount <= kMostArguments);
 

@@ -12,6 +12,7 @@
 #include "core/state.hpp"
 #include "mervant/mervant.h"
 #include "platform/toolkits/toolkit.hpp"
+#include "reference.hpp"
 #include "shell_words.hpp"
 
 namespace mervant::cli {
@@ -22,8 +23,11 @@ constexpr const char* kHelp =
 
   mervant [OPTION...] NAME|ORDINAL [ARG...]   call one routine
   mervant [OPTION...] --batch                 one call a line from standard input
-  mervant --list                              the export table
-  mervant --help                              this text
+  mervant --list                              the export table: ordinal, name, argument bytes,
+                                              string result, parameter kinds, parameter names,
+                                              what the routine does (TAB-separated, a heading)
+  mervant --help [NAME|ORDINAL]               this text, or what one routine does
+  mervant --reference-json                    every routine's reference as one JSON array
   mervant --version                           the version of the command and its library
 
 Options come before the routine's name; every word after the name is an argument.
@@ -182,21 +186,6 @@ class Caller {
   std::string message_;
 };
 
-void printList(OutputBuffer& out) {
-  out.append("ordinal\tname\targument bytes\tstring result\tparameters\n");
-  for (const Command& command : commands()) {
-    std::string row = std::to_string(command.exported->ordinal);
-    row += '\t';
-    row += command.exported->name;
-    row += '\t';
-    row += std::to_string(command.exported->argument_bytes);
-    row += command.exported->string_result ? "\tyes\t" : "\tno\t";
-    row += command.parameterTypes;
-    row += '\n';
-    out.append(row);
-  }
-}
-
 // --toolkit=NAME: where the windows show from now on.
 bool chooseToolkit(const std::string& name) {
   using platform::ToolkitChoice;
@@ -215,7 +204,7 @@ bool chooseToolkit(const std::string& name) {
 
 // What the words before the routine's name ask for.
 struct Invocation {
-  enum class Mode { call, batch, list, help, version } mode = Mode::call;
+  enum class Mode { call, batch, list, help, version, referenceJson } mode = Mode::call;
   Options options;
   std::size_t verb = 0;  // the index of the routine's name
 };
@@ -252,12 +241,14 @@ bool readOptions(const std::vector<std::string>& arguments, Invocation& invocati
       wanted = Mode::help;
     } else if (word == "--version") {
       wanted = Mode::version;
+    } else if (word == "--reference-json") {
+      wanted = Mode::referenceJson;
     } else {
       problem = "unknown option " + quoted(word);
       return false;
     }
     if (invocation.mode != Mode::call && invocation.mode != wanted) {
-      problem = "--batch, --list, --help and --version do not go together";
+      problem = "--batch, --list, --help, --version and --reference-json do not go together";
       return false;
     }
     invocation.mode = wanted;
@@ -267,10 +258,15 @@ bool readOptions(const std::vector<std::string>& arguments, Invocation& invocati
     problem = "name a routine";
     return false;
   }
+  if (invocation.mode == Mode::help && arguments.size() - i > 1) {
+    problem = "--help takes at most one routine's name";
+    return false;
+  }
   if (invocation.mode != Mode::call && invocation.mode != Mode::help && i != arguments.size()) {
-    problem = invocation.mode == Mode::batch   ? "--batch reads its calls from standard input, not from arguments"
-              : invocation.mode == Mode::list ? "--list takes no arguments"
-                                              : "--version takes no arguments";
+    problem = invocation.mode == Mode::batch          ? "--batch reads its calls from standard input, not from arguments"
+              : invocation.mode == Mode::list          ? "--list takes no arguments"
+              : invocation.mode == Mode::referenceJson ? "--reference-json takes no arguments"
+                                                       : "--version takes no arguments";
     return false;
   }
   return true;
@@ -329,10 +325,22 @@ int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& outS
   OutputBuffer out(outSink);
   switch (invocation.mode) {
     case Invocation::Mode::help:
-      out.append(kHelp);
+      if (invocation.verb == arguments.size()) {
+        out.append(kHelp);
+      } else {
+        const Command* command = findCommand(arguments[invocation.verb]);
+        if (command == nullptr) {
+          err.write("mervant: unknown routine " + quoted(arguments[invocation.verb]) + " (mervant --list shows them)\n");
+          return 2;
+        }
+        out.append(RoutineHelp(*command));
+      }
       return finish(out, err, 0);
     case Invocation::Mode::list:
-      printList(out);
+      out.append(ListOfRoutines());
+      return finish(out, err, 0);
+    case Invocation::Mode::referenceJson:
+      out.append(ReferenceJson());
       return finish(out, err, 0);
     case Invocation::Mode::version:
       out.append("mervant " MERVANT_VERSION_STRING "\n");

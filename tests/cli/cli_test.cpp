@@ -443,9 +443,11 @@ TEST(CommandLine, BatchAnswersAreWrittenWhenNoMoreInputIsReady) {
 TEST(CommandLine, ListShowsEveryExportWithItsFigures) {
   const Outcome r = run({"--list"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("ordinal\tname\targument bytes\tstring result\tparameters\n", 0), 0u);
-  EXPECT_NE(r.out.find("\n12\tBOOLSTR\t2\tyes\tboolean\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\n65\tWEP\t2\tno\t16-bit signed\n"), std::string::npos);
+  // The first five columns stay where scripts find them; the names and the summary follow.
+  EXPECT_EQ(r.out.rfind("ordinal\tname\targument bytes\tstring result\tparameters\tparameter names\tsummary\n", 0), 0u);
+  EXPECT_NE(r.out.find("\n12\tBOOLSTR\t2\tyes\tboolean\tflag\tA flag as the text TRUE or FALSE\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n65\tWEP\t2\tno\t16-bit signed\texit_kind\t"), std::string::npos);
   EXPECT_EQ(run({"--help"}).status, 0);
   EXPECT_EQ(run({"--raw", "--help"}).status, 0);
 }
