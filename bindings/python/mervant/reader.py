@@ -232,13 +232,15 @@ class RecordReader:
                 filled = _fill(file, view)
                 whole = filled // size
                 if whole:
-                    yield self._chunk(view[:whole * size], address, whole, real_outputs, real_addresses, first)
+                    chunk = self._chunk(view[:whole * size], address, whole, real_outputs, real_addresses, first)
                     first += whole
                     self.records_read += whole
+                    yield chunk
                 rest = filled - whole * size
                 if rest:
-                    yield [self._short_record(bytes(view[whole * size:filled]), first)]
+                    chunk = [self._short_record(bytes(view[whole * size:filled]), first)]
                     self.records_read += 1
+                    yield chunk
                 if filled < len(buffer):
                     return
         finally:

@@ -191,6 +191,7 @@ def main(argv=None):
             else:
                 write(reader, sys.stdout, progress)
                 sys.stdout.flush()
+        progress.update(reader.records_read, force=True)
         progress.clear()
     except BadData as error:
         progress.clear()
@@ -207,7 +208,7 @@ def main(argv=None):
     counted = ", ".join(f"{n} {CATEGORIES[c]}" for c, n in reader.problems.items() if n)
     summary = f"{reader.records_read} records"
     if counted:
-        summary += f"; {reader.problem_count} fields given as NULL: {counted}"
+        summary += f"; {reader.problem_count} problems, their fields written as NULL: {counted}"
     print(f"{name}: {summary}", file=sys.stderr)
     return 0
 
