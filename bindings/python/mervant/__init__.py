@@ -3,8 +3,9 @@
 Texts are str, converted to and from the Windows character set (Windows-1252; a character it lacks
 is a ValueError); integers are int within their parameter's range (ValueError outside); reals are
 Real48; day numbers convert to and from datetime.date with to_date and day_number. A failure inside
-a routine raises MervantError with the library's text. STRINT, STRDEZ and STRDATE give their value
-with the LastValError they left, as a Conversion. The routines may be called from many threads at
+a routine raises MervantError with the library's text (importing the module sets the library's
+failure mode to return, for the whole process, instead of ending it). STRINT, STRDEZ and STRDATE
+give their value with the LastValError they left, as a Conversion. The routines may be called from many threads at
 once, as the library's may: LastValError and the failure text are each thread's own.
 
 The library is libmervant.so.0: the file MERVANT_LIBRARY names, else the one beside the package in
