@@ -176,8 +176,11 @@ class Layout:
         return [column.name for column in self.columns]
 
     def mark_dates(self, names):
-        """Marks the named fields as day numbers: a column, or a record or array whose integer
-        columns all are ("Adresse.Seit", "Termine[2]" and "Adresse_Seit", "Termine_2" alike)."""
+        """Marks the named fields, and only those, as day numbers: a column, or a record or array
+        whose integer columns all are ("Adresse.Seit", "Termine[2]" and "Adresse_Seit",
+        "Termine_2" alike)."""
+        for column in self.columns:
+            column.is_date = False
         for given in names:
             wanted = re.sub(r"[.\[\],]+", "_", given.strip()).strip("_").lower()
             matched = [c for c in self.columns

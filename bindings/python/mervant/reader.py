@@ -3,7 +3,6 @@ constant memory, with every piece of bad data reported, never skipped."""
 import array
 import codecs
 import ctypes
-import datetime
 import decimal
 import os
 import struct
@@ -155,7 +154,7 @@ class RecordReader:
                 names += [length, chars]
                 capacity = column.type.capacity
                 body += [f"if {length} <= {capacity}: {value} = {text(f'{chars}[:{length}]')}",
-                         f"else:",
+                         "else:",
                          f"    {value} = None",
                          f"    _report({where}, 'length', f'length byte {{{length}}} beyond the field\\'s "
                          f"{capacity} characters')"]
@@ -180,9 +179,9 @@ class RecordReader:
                          f"    {value} = None",
                          f"    _report({where}, 'real', 'exponent byte 0 with other bits set')"]
                 if self.reals == "decimal":
-                    body += [f"else:", f"    {value} = _Decimal({value})"]
+                    body += ["else:", f"    {value} = _Decimal({value})"]
                 elif self.reals == "decimal-text":
-                    body += [f"else:", f"    {value} = format(_Decimal({value}), 'f')"]
+                    body += ["else:", f"    {value} = format(_Decimal({value}), 'f')"]
             else:
                 code += column.type.code
                 names.append(f"u{index}")
@@ -201,10 +200,10 @@ class RecordReader:
         reals = "".join(f"r{j}, " for j in range(len(real_columns)))
         row = ", ".join(f"c{index}" for index in range(len(layout.columns)))
         target = ", ".join(names) + ("," if len(names) == 1 else "")
-        source = [f"def convert(unpacked, reals, first, _report):",
+        source = ["def convert(unpacked, reals, first, _report):",
                   f"    ({reals}) = reals" if real_columns else "    pass",
-                  f"    out = []",
-                  f"    append = out.append",
+                  "    out = []",
+                  "    append = out.append",
                   f"    for i, ({target}) in enumerate(unpacked):" if names else "    for i, _ in enumerate(unpacked):"]
         source += ["        " + line for line in body]
         source.append(f"        append(({row},))")
