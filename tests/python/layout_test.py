@@ -75,6 +75,8 @@ class Declarations(unittest.TestCase):
         layout = parse_layout("type T = record Seit: Word; A: record Bis: LongInt; end; Tage: array[1..2] of Integer; end;")
         layout.mark_dates(["seit", "A.Bis", "Tage"])
         self.assertEqual([c.name for c in layout.columns if c.is_date], ["Seit", "A_Bis", "Tage_1", "Tage_2"])
+        layout.mark_dates(["Tage_2"])
+        self.assertEqual([c.name for c in layout.columns if c.is_date], ["Tage_2"], "only the fields named last")
 
     def test_what_is_refused_says_where_and_why(self):
         cases = [

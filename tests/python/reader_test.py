@@ -48,6 +48,12 @@ class Rows(unittest.TestCase):
         self.assertTrue(rows[0]["Umsatz"].startswith("0.00000000000000000000000000000000000001000000000000237483"))
         self.assertNotIn("E", rows[0]["Umsatz"])
 
+    def test_floats_characters_and_fixed_characters(self):
+        layout = parse_layout("type T = record S: Single; D: Double; C: Char; K: array[1..4] of Char; B: Byte; end;")
+        data = struct.pack("<fd", 0.5, -1e300) + b"\xe4" + b"AB\0\0" + b"\xff"
+        self.assertEqual(list(RecordReader(io.BytesIO(data), layout)),
+                         [{"S": 0.5, "D": -1e300, "C": "ä", "K": "AB", "B": 255}])
+
     def test_oem_texts(self):
         data = b"\x04\x81\x84\xe1\xdb" + bytes(6) + record()[5:]
         rows, _, _ = read(data, charset="oem")

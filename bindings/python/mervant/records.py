@@ -130,7 +130,12 @@ def _into_place(path, write):
 def _arguments(argv):
     parser = argparse.ArgumentParser(
         prog="mervant-records", description="Read a file of fixed-size Pascal records (a `file of T`) "
-        "into CSV, JSON Lines or an SQLite table.")
+        "into CSV, JSON Lines or an SQLite table.",
+        epilog="Bad data (a length byte beyond its field, bytes that are no six-byte real, a day number "
+        "outside the calendar, a record cut short by the end of the file) is reported on standard error "
+        "with its record (counted from 1), field and byte offset, and written as NULL. Exit status: 0 "
+        "done (the last line counts the problems), 1 stopped by --strict, 2 a bad layout, option or "
+        "file, 130 interrupted.")
     parser.add_argument("file", help="the record file")
     parser.add_argument("--layout", required=True, metavar="PASCAL",
                         help="a file with the Pascal declaration of the record type")
