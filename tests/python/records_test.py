@@ -10,6 +10,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from mervant import Real48, records
@@ -143,6 +144,22 @@ class Command(unittest.TestCase):
                     self.assertEqual(connection.execute("SELECT count(*) FROM TArtikel").fetchall(), [(2,)])
             if not replace:
                 self.assertEqual(self.run_records(GOOD, "-o", database).returncode, 0)
+
+    def test_a_killed_run_leaves_no_table(self):
+        database = self.path("lager.db")
+        source = self.path("GROSS.DAT", GOOD * 200000)
+        process = subprocess.Popen([sys.executable, "-m", "mervant.records", "--layout", self.layout, "-o", database,
+                                    source], stderr=subprocess.DEVNULL)
+        # The journal is there from the table's creation to the commit: killed then, the run has
+        # written its rows into the database file, and its next reader rolls them back.
+        deadline = time.monotonic() + 20
+        while not os.path.exists(database + "-journal") and process.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.001)
+        self.assertIsNone(process.poll(), "the run ended before it could be killed")
+        process.kill()
+        process.wait()
+        with sqlite3.connect(database) as connection:
+            self.assertEqual(connection.execute("SELECT name FROM sqlite_master").fetchall(), [])
 
     def test_a_progress_bar_only_on_a_terminal(self):
         data = GOOD * 3000
