@@ -83,6 +83,19 @@ The same holds on the command line, where your shell does the first step: mervan
 Answers are buffered and written out whenever no more input is ready, and each at once to a
 terminal, so a call typed or sent by a co-process is answered at once.
 
+WAITEXEC waits until the program it started and every copy of it have ended. A copy is a process
+of the same user that runs the same program: the same script (started by its name, or given to an
+interpreter: sh job.sh, python3 tool.py), the same command line of a program given an option
+before any file (sh -c ..., python3 -c ...), else the same executable file, whatever its
+arguments (sleep 5 is a copy of sleep 1). A shell or interpreter running something else is never
+waited for.
+
+FILE_COPY only reads its source. It writes a new file without a name beside the destination and
+puts it in the destination's place once complete, so a failed or killed copy leaves the old file.
+Where a new file would lose something (other hard links, a directory the user cannot write, an
+owner or group the user cannot give, room for one copy but not two), it rewrites the destination
+in place, once the room for the new content is reserved.
+
 Exit status:
   0  every call done
   1  a routine failed (such as a real beyond the six-byte range); in --batch: a line failed so,

@@ -33,7 +33,8 @@ exact to the byte, for the programs and stored data that depend on it.")
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmervant0)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS mervant-desktop)
+# The helper of the same version only: the library and its helper speak one protocol version.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "mervant-desktop (= ${PROJECT_VERSION})")
 # The shlibs file, so that programs packaged against the library depend on libmervant0.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
@@ -74,7 +75,7 @@ This package holds the C and C++ headers (C++20), the CMake package
 set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME mervant)
 set(CPACK_DEBIAN_COMMAND_PACKAGE_SECTION utils)
 # The command carries the library's code, windows included.
-set(CPACK_DEBIAN_COMMAND_PACKAGE_RECOMMENDS mervant-desktop)
+set(CPACK_DEBIAN_COMMAND_PACKAGE_RECOMMENDS "mervant-desktop (= ${PROJECT_VERSION})")
 set(CPACK_COMPONENT_COMMAND_DESCRIPTION "16-bit Windows toolbox routines: the command line
 ${mervant_about}
 

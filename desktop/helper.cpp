@@ -166,6 +166,9 @@ void serve(const Message& request) {
       chooser->open();
       return;
     }
+    case MessageType::Ping:
+      answer({MessageType::Alive, request.id, {}, {}});
+      return;
     case MessageType::QueryScrollLock:
       answer({MessageType::KeyState, request.id, {ScrollLockState(fl_display)}, {}});
       return;
@@ -231,7 +234,7 @@ int RunHelper(int socket) {
   fl_open_display(display);
   Fl::add_system_handler(&onSystemEvent, nullptr);
   WindowFontSize();
-  answer({MessageType::Ready, 0, {Fl::w(), Fl::h()}, {}});
+  answer({MessageType::Ready, 0, {Fl::w(), Fl::h(), kProtocolVersion}, {}});
   Fl::add_fd(socket, FL_READ, &onSocketReadable);
   // Serve requests and the windows' events for as long as the library holds its end.
   for (;;) Fl::wait(1e20);

@@ -3,12 +3,28 @@
 
 MERVANT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# mervant_native_package NAME: the name dpkg gives the package NAME installed for this machine's
+# own architecture (NAME:ARCH, or NAME alone where it has one form), or nothing and status 1 when it
+# is not installed so. With a second architecture enabled dpkg-query prints one line for each
+# architecture the package is known in; an installed form of another architecture does not count.
+mervant_native_package() {
+  local native name architecture status
+  native="$(dpkg --print-architecture)"
+  while IFS=$'\t' read -r name architecture status; do
+    if [ "$status" = "install ok installed" ] && { [ "$architecture" = "$native" ] || [ "$architecture" = all ]; }; then
+      printf '%s\n' "$name"
+      return 0
+    fi
+  done < <(dpkg-query -W -f='${binary:Package}\t${Architecture}\t${Status}\n' "$1" 2>/dev/null)
+  return 1
+}
+
 # Installs the named Debian packages that are not installed yet.
 mervant_need_packages() {
   local missing=()
   local package
   for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    if ! mervant_native_package "$package" >/dev/null; then
       missing+=("$package")
     fi
   done

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "abi/entry_points.hpp"
@@ -31,6 +32,16 @@ struct Frame16<Fn> {
     return offset;
   }
 
+  // The reference a reference-variable slot holds now; nullptr for every other kind of slot.
+  template <class Q, class Slot>
+  static StringRef referenceVariable(Slot& slot) noexcept {
+    if constexpr (std::is_same_v<Q, StringRef*>) {
+      return slot.held;
+    } else {
+      return nullptr;
+    }
+  }
+
   template <std::size_t... J>
   static int run(const unsigned char* stack, std::size_t stackBytes, Host16& host, MvRegisters16& registers,
                  const void* entry, std::index_sequence<J...>) {
@@ -44,6 +55,9 @@ struct Frame16<Fn> {
       resultBuffer = host.map(readDword(stack + Sig::kArgumentBytes), 256);
       if (resultBuffer == nullptr) return -1;
     }
+    // The host's reference variables as they came in: a routine that releases a block and then
+    // fails has changed one, and it must not be left naming the released block.
+    [[maybe_unused]] const auto variablesBefore = std::make_tuple(referenceVariable<P>(std::get<J>(slots))...);
     ClearLastFailure();
     try {
       if constexpr (Sig::kStringResult) {
@@ -55,9 +69,12 @@ struct Frame16<Fn> {
       }
     } catch (const std::exception& failure) {
       FailCall(failure, entry);
-      // The return mode: the empty result, and nothing else changed.
+      // The return mode: the empty result, and nothing else changed but a reference variable the
+      // routine changed before it failed (CHANGESTR's old block is gone: the variable is null), as
+      // the C interface leaves it.
       if constexpr (Sig::kStringResult) resultBuffer[0] = 0;
       registers = MvRegisters16{};
+      ((referenceVariable<P>(std::get<J>(slots)) != std::get<J>(variablesBefore) ? std::get<J>(slots).writeBack() : void()), ...);
       return Sig::kArgumentBytes;
     }
     (std::get<J>(slots).writeBack(), ...);

@@ -37,13 +37,16 @@ void TellMissing(const ShortString& name, const char* what) {
 
 // The copy itself, in blocks through one buffer; false when any step fails.
 bool CopyBlocks(const OemName& source, const OemName& destination) noexcept {
-  // Opened for writing too, as every file but in EXIST: a read-only source fails here.
+  // Only a source that could be opened for writing, as every file but in EXIST, so that a
+  // read-only source fails here; but it is only read.
   platform::File from;
-  if (platform::OpenFile(source.view(), platform::FileAccess::ReadWrite, from) != 0) return false;
+  if (platform::OpenFile(source.view(), platform::FileAccess::ReadWritable, from) != 0) return false;
   // A file copied onto itself would be emptied before its first byte was read.
   if (from.isNamedBy(destination.view())) return false;
+  std::int64_t size = 0;
+  if (from.length(size) != 0) return false;
   platform::FileReplacement to;
-  if (platform::CreateReplacement(destination.view(), to) != 0) return false;
+  if (platform::CreateReplacement(destination.view(), size, to) != 0) return false;
   unsigned char buffer[kCopyBlock];
   for (;;) {
     std::size_t read = 0, written = 0;

@@ -3,9 +3,11 @@
 //
 // The heap keeps a registry of the blocks it handed out. A reference it does not find there was
 // never handed out or has been released: it is refused with the invalid-pointer error before any
-// memory behind it is touched. Released blocks are held back for a while before their memory is
-// given back, so that the next blocks stored never reuse a just-released address and a stale
-// reference stays recognisable.
+// memory behind it is touched. Released blocks of the library's own memory are held back for a
+// while before their memory is given back, so that the next blocks stored never reuse a
+// just-released address and a stale reference stays recognisable. A 16-bit host's released block
+// goes back to its global memory at once: the library cannot see a host end, and a block held
+// back past that end would later be freed in the memory of the next host with the same members.
 #include "strings/heap.hpp"
 
 #include <algorithm>
@@ -32,9 +34,10 @@ struct Block {
   HostKey host;              // the 16-bit host whose global memory holds it
 };
 
-// The last kHeldBackBlocks released addresses, oldest first out.
-template <class Address>
+// The last kHeldBackBlocks released blocks of the library's own memory, oldest first out.
 class HeldBack {
+  using Address = unsigned char*;
+
  public:
   // Holds `address`; returns the oldest one when it had to make room for it.
   std::optional<Address> hold(Address address) noexcept {
@@ -47,15 +50,6 @@ class HeldBack {
     slots_[(first_ + count_) % heap::kHeldBackBlocks] = address;
     ++count_;
     return evicted;
-  }
-  // Lets go of `address` without giving it back, keeping the order of the rest.
-  void forget(Address address) noexcept {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count_; ++i) {
-      const Address held = slots_[(first_ + i) % heap::kHeldBackBlocks];
-      if (held != address) slots_[(first_ + kept++) % heap::kHeldBackBlocks] = held;
-    }
-    count_ = kept;
   }
   // Everything held, to be given back at once (when memory runs out).
   template <class Give>
@@ -75,8 +69,7 @@ struct Registry {
   std::unordered_map<StringRef, Block> blocks;
   // A host's blocks by host and far address.
   std::map<std::pair<HostKey, std::uint32_t>, StringRef> byFarAddress;
-  HeldBack<unsigned char*> heldOwn;
-  std::map<HostKey, HeldBack<std::uint32_t>> heldByHost;
+  HeldBack heldOwn;
   std::uintptr_t lastToken = 1;
   std::size_t bytesInUse = 0;
 };
@@ -92,38 +85,28 @@ thread_local HostMemory* currentHost = nullptr;
 // never read.
 const unsigned char foreignReference = 0;
 
-// Gives back everything held back for the caller, when its memory has run out.
+// Gives back everything held back of the library's own memory, when it has run out.
 void drainHeldBack() noexcept {
   Registry& r = registry();
-  std::unique_lock guard(r.lock);
-  if (currentHost == nullptr) {
-    r.heldOwn.drain([](unsigned char* p) { std::free(p); });
-    return;
-  }
-  const auto held = r.heldByHost.find(currentHost->key());
-  if (held == r.heldByHost.end()) return;
-  HeldBack<std::uint32_t> taken = held->second;
-  r.heldByHost.erase(held);
-  guard.unlock();
-  taken.drain([](std::uint32_t far) { currentHost->release(far); });
+  const std::lock_guard guard(r.lock);
+  r.heldOwn.drain([](unsigned char* p) { std::free(p); });
 }
 
 // Memory for a new block: the host's global memory (far address and where it maps), or ours.
 std::pair<unsigned char*, std::uint32_t> obtainMemory(std::size_t size) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (attempt == 1) drainHeldBack();
-    if (currentHost == nullptr) {
-      if (auto* memory = static_cast<unsigned char*>(std::malloc(size))) return {memory, 0};
-      continue;
-    }
+  if (currentHost != nullptr) {
     const std::uint32_t far = currentHost->allocate(static_cast<std::uint32_t>(size));
-    if (far == 0) continue;
+    if (far == 0) throw OutOfMemory();
     unsigned char* memory = currentHost->map(far, static_cast<std::uint16_t>(size));
     if (memory == nullptr) {
       currentHost->release(far);
-      break;
+      throw OutOfMemory();
     }
     return {memory, far};
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt == 1) drainHeldBack();
+    if (auto* memory = static_cast<unsigned char*>(std::malloc(size))) return {memory, 0};
   }
   throw OutOfMemory();
 }
@@ -136,10 +119,9 @@ void giveBack(unsigned char* memory, std::uint32_t far) noexcept {
   }
 }
 
-// A host hands out a far address only when nothing of its own is there: what the heap still has
-// under it, registered or held back, was left by an earlier host with the same members that has
-// ended. It is forgotten, so that neither a stale reference nor a later give-back reaches the new
-// block.
+// A host hands out a far address only when nothing of its own is there: a block the heap still
+// has registered under it was left by an earlier host with the same members that has ended. It is
+// forgotten, so that no stale reference reaches the new block.
 void forgetStale(Registry& r, HostKey host, std::uint32_t far) noexcept {
   if (const auto stale = r.byFarAddress.find(std::pair{host, far}); stale != r.byFarAddress.end()) {
     if (const auto block = r.blocks.find(stale->second); block != r.blocks.end()) {
@@ -148,7 +130,6 @@ void forgetStale(Registry& r, HostKey host, std::uint32_t far) noexcept {
     }
     r.byFarAddress.erase(stale);
   }
-  if (const auto held = r.heldByHost.find(host); held != r.heldByHost.end()) held->second.forget(far);
 }
 
 StringRef allocateBlock(const ShortString& text) {
@@ -195,12 +176,12 @@ const Block* findBlock(Registry& r, StringRef ref) noexcept {
   return &block;
 }
 
-// Takes the block out of the registry and holds its memory back; refuses a reference it does not
-// know without touching it.
+// Takes the block out of the registry: a host's block goes back to the host, our own is held
+// back; refuses a reference it does not know without touching it.
 void releaseBlock(StringRef ref) {
   Registry& r = registry();
   std::optional<unsigned char*> evictedOwn;
-  std::optional<std::uint32_t> evictedFar;
+  std::uint32_t hostBlock = 0;
   {
     const std::lock_guard guard(r.lock);
     const Block* found = findBlock(r, ref);
@@ -210,16 +191,12 @@ void releaseBlock(StringRef ref) {
     r.bytesInUse -= block.size;
     if (block.farAddress != 0) {
       r.byFarAddress.erase(std::pair{block.host, block.farAddress});
-      try {
-        evictedFar = r.heldByHost[block.host].hold(block.farAddress);
-      } catch (const std::bad_alloc&) {
-        evictedFar = block.farAddress;  // no room to hold it back: give it back at once
-      }
+      hostBlock = block.farAddress;
     } else {
       evictedOwn = r.heldOwn.hold(const_cast<unsigned char*>(ref));
     }
   }
-  if (evictedFar) currentHost->release(*evictedFar);
+  if (hostBlock != 0) currentHost->release(hostBlock);
   if (evictedOwn) std::free(*evictedOwn);
 }
 

@@ -49,8 +49,9 @@ std::uint32_t toFar(StringRef ref) noexcept;
 // Bytes held by stored blocks (length + 1 each), over all callers.
 std::size_t bytesInUse() noexcept;
 
-// How many released blocks are held back, per host and for the library's own memory, before
-// their memory is given back: a reference released no longer ago than that is always refused.
+// How many released blocks of the library's own memory are held back before their memory is given
+// back: a reference released no longer ago than that is always refused. A 16-bit host's released
+// block goes back to its global memory at once.
 inline constexpr std::size_t kHeldBackBlocks = 64;
 
 }  // namespace mervant::heap

@@ -50,6 +50,46 @@ TEST(Frame16, UnknownOrdinalsAndUnmappablePointersFailWithoutWriting) {
   EXPECT_EQ(*edge.at(nearEnd), before);
 }
 
+// In the return mode a failed call leaves the host's reference variable as the C interface leaves
+// it: null once its block was released (CHANGESTR out of global memory), untouched when the
+// reference was refused.
+TEST(Frame16, AFailedCallLeavesTheReferenceVariableAsTheCInterfaceDoes) {
+  mv_set_failure_mode(MV_FAILURE_RETURN);
+  struct Case {
+    const char* what;
+    bool storeFirst;  // the variable holds a block of the heap, not a foreign address
+    std::uint16_t ordinal;
+    int removed;
+    const char* failure;
+  };
+  for (const Case& c : {Case{"CHANGESTR without global memory", true, 46, 8, "EOutOfMemory: "},
+                        Case{"REMSTR of a foreign reference", false, 45, 4, "EInvalidPointer: "}}) {
+    Host16 host;
+    MvRegisters16 registers{};
+    std::uint32_t held = host.placeText("fremd");
+    if (c.storeFirst) {
+      host.push32(host.placeText("alt"));
+      ASSERT_EQ(mv_call16(44, host.stack(), host.stackBytes(), host.api(), &registers), 4);
+      host.clearStack();
+      held = (static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax;
+      host.exhaustGlobalMemory();
+    }
+    const std::uint32_t variable = host.place(&held, 4);
+    host.push32(variable);
+    if (c.ordinal == 46) host.push32(host.placeText("neu"));
+    EXPECT_EQ(mv_call16(c.ordinal, host.stack(), host.stackBytes(), host.api(), &registers), c.removed) << c.what;
+    ASSERT_NE(mv_last_failure(), nullptr) << c.what;
+    EXPECT_EQ(std::string(mv_last_failure()).rfind(c.failure, 0), 0u) << c.what << ": " << mv_last_failure();
+    std::uint32_t after = 0;
+    std::memcpy(&after, host.at(variable), 4);
+    EXPECT_EQ(after, c.storeFirst ? 0u : held) << c.what;
+    if (c.storeFirst) {
+      EXPECT_EQ(host.liveGlobals().count(held), 0u) << "the old block went back to the host";
+    }
+  }
+  mv_set_failure_mode(MV_FAILURE_EXIT);
+}
+
 TEST(Frame16, WepReturnsOneInAx) {
   Host16 host;
   host.push16(0);

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -31,6 +35,18 @@ namespace fs = std::filesystem;
 
 const std::string kCopyFailed = "Fehler beim Kopieren";
 
+std::optional<std::string> ContentOf(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct stat StatOf(const std::string& name) {
+  struct stat info {};
+  EXPECT_EQ(stat(name.c_str(), &info), 0) << name;
+  return info;
+}
+
 // Each test works in a fresh directory of its own, which is the current directory meanwhile, so
 // that the names handed to the routines are short and relative.
 class Files : public ::testing::Test, public testing::WithScriptedToolkit {
@@ -46,11 +62,6 @@ class Files : public ::testing::Test, public testing::WithScriptedToolkit {
   static void makeFile(const std::string& name, const std::string& content, mode_t mode = 0644) {
     std::ofstream(name, std::ios::binary) << content;
     ASSERT_EQ(chmod(name.c_str(), mode), 0) << name;
-  }
-  static std::optional<std::string> contentOf(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // Every name in a directory, hidden ones too: a left-over temporary file shows here.
   static std::set<std::string> namesIn(const std::string& where = ".") {
@@ -166,8 +177,8 @@ TEST_F(Files, FileCopyMovesBlocksOf2048BytesThenAnEmptyRead) {
   }
   EXPECT_EQ(transfers.seen, (std::vector<std::string>{"read 2048", "write 2048", "read 2048", "write 2048", "read 904",
                                                       "write 904", "read 0", "write 0"}));
-  EXPECT_EQ(contentOf("kopie.bin"), content);
-  EXPECT_EQ(contentOf("quelle.bin"), content);
+  EXPECT_EQ(ContentOf("kopie.bin"), content);
+  EXPECT_EQ(ContentOf("quelle.bin"), content);
   EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.bin", "kopie.bin"}));
   EXPECT_EQ(takeBoxes(), Boxes{});
 }
@@ -180,8 +191,8 @@ TEST_F(Files, FileCopyCreatesOrReplacesTheWholeDestination) {
   EXPECT_TRUE(FILE_COPY("leer.txt", "neu.txt"));
   EXPECT_TRUE(FILE_COPY("kurz.txt", "lang.txt"));
   umask(previousMask);
-  EXPECT_EQ(contentOf("neu.txt"), "");
-  EXPECT_EQ(contentOf("lang.txt"), "neu");
+  EXPECT_EQ(ContentOf("neu.txt"), "");
+  EXPECT_EQ(ContentOf("lang.txt"), "neu");
   // A new file gets the usual permissions, a replaced one keeps its own.
   EXPECT_EQ(fs::status("neu.txt").permissions(), static_cast<fs::perms>(0644));
   EXPECT_EQ(fs::status("lang.txt").permissions(), static_cast<fs::perms>(0640));
@@ -216,8 +227,8 @@ TEST_F(Files, FileCopyThatFailsTellsWhyAndLeavesTheDestinationAsItWas) {
     EXPECT_EQ(namesIn(), before) << c.source << " " << c.destination;
     EXPECT_EQ(namesIn("ordner"), std::set<std::string>{}) << c.source << " " << c.destination;
   }
-  EXPECT_EQ(contentOf("geschuetzt.txt"), "alt");
-  EXPECT_EQ(contentOf("quelle.txt"), "neu");
+  EXPECT_EQ(ContentOf("geschuetzt.txt"), "alt");
+  EXPECT_EQ(ContentOf("quelle.txt"), "neu");
 }
 
 TEST_F(Files, FileCopyOfAFileOntoItselfIsRefusedAndLosesNothing) {
@@ -230,7 +241,7 @@ TEST_F(Files, FileCopyOfAFileOntoItselfIsRefusedAndLosesNothing) {
                                   "ordner/verweis.bin"}) {
     EXPECT_FALSE(FILE_COPY("quelle.bin", destination)) << destination;
     EXPECT_EQ(takeBoxes(), Boxes{kCopyFailed}) << destination;
-    EXPECT_EQ(contentOf("quelle.bin"), content) << destination;
+    EXPECT_EQ(ContentOf("quelle.bin"), content) << destination;
     EXPECT_TRUE(fs::is_symlink("ordner/verweis.bin"));
   }
   EXPECT_EQ(namesIn("ordner"), (std::set<std::string>{"zweiter-name.bin", "verweis.bin"}));
@@ -246,8 +257,8 @@ TEST_F(Files, FileCopyOntoASymbolicLinkReplacesItsTarget) {
   EXPECT_TRUE(FILE_COPY("quelle.txt", "ins-leere"));
   EXPECT_TRUE(fs::is_symlink("verweis"));
   EXPECT_TRUE(fs::is_symlink("ins-leere"));
-  EXPECT_EQ(contentOf("ordner/ziel.txt"), "neu");
-  EXPECT_EQ(contentOf("ordner/noch-nicht.txt"), "neu");
+  EXPECT_EQ(ContentOf("ordner/ziel.txt"), "neu");
+  EXPECT_EQ(ContentOf("ordner/noch-nicht.txt"), "neu");
   EXPECT_EQ(namesIn("ordner"), (std::set<std::string>{"ziel.txt", "noch-nicht.txt"}));
   EXPECT_EQ(takeBoxes(), Boxes{});
 }
@@ -263,7 +274,7 @@ class FilesOnAFullMedium : public Files {
     EXPECT_FALSE(FILE_COPY(ShortString(source), ShortString(old)));
     EXPECT_FALSE(FILE_COPY(ShortString(source), ShortString(fresh)));
     EXPECT_EQ(takeBoxes(), (Boxes{kCopyFailed, kCopyFailed}));
-    EXPECT_EQ(contentOf(old), "alter Inhalt");
+    EXPECT_EQ(ContentOf(old), "alter Inhalt");
     EXPECT_EQ(namesIn(where), std::set<std::string>{"alt.bin"});
   }
 };
@@ -290,6 +301,195 @@ TEST_F(FilesOnAFullMedium, ASmallFileSystem) {
   } unmount;
   makeFile("quelle.bin", somePattern(200000));
   copyWithoutRoom("quelle.bin", "klein");
+}
+
+// Runs `body` in a child process and gives its exit status, or -1 when it did not exit.
+int InChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Where a new file could not take the old one's place without a loss, the old file is rewritten
+// in place: the same file, every name of it showing the new content.
+TEST_F(Files, FileCopyOntoAFileWithOtherHardLinksRewritesItInPlace) {
+  const struct {
+    std::string old, fresh;
+  } cases[] = {{"ein alter, langer Inhalt", "neu"}, {"alt", somePattern(5000)}, {"alt", ""}};
+  fs::create_directory("ordner");
+  for (const auto& c : cases) {
+    makeFile("quelle.bin", c.fresh);
+    makeFile("ziel.bin", c.old, 0640);
+    fs::create_hard_link("ziel.bin", "ordner/zweiter-name.bin");
+    const struct stat before = StatOf("ziel.bin");
+    EXPECT_TRUE(FILE_COPY("quelle.bin", "ziel.bin")) << c.old;
+    const struct stat after = StatOf("ziel.bin");
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.old;
+    EXPECT_EQ(after.st_nlink, 2u) << c.old;
+    EXPECT_EQ(after.st_mode & 0777, 0640u) << c.old;
+    EXPECT_EQ(ContentOf("ziel.bin"), c.fresh) << c.old;
+    EXPECT_EQ(ContentOf("ordner/zweiter-name.bin"), c.fresh) << c.old;
+    fs::remove("ordner/zweiter-name.bin");
+  }
+  EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.bin", "ziel.bin", "ordner"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+// As a user other than root, whose rights root's would hide: a directory the user cannot write,
+// and a file whose owner a new file of the user's could not have. Each is rewritten in place.
+TEST_F(Files, FileCopyRewritesInPlaceWhereANewFileCouldNotTakeTheOldOnesPlace) {
+  const passwd* nobody = getpwnam("nobody");
+  if (getuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root and a user 'nobody' to run a copy as another user";
+  ASSERT_EQ(chmod(".", 0755), 0);
+  makeFile("quelle.txt", "neuer Inhalt", 0666);
+  fs::create_directory("gesperrt");  // root's, 0755: nobody cannot write it
+  makeFile("gesperrt/ziel.txt", "alt", 0644);
+  ASSERT_EQ(chown("gesperrt/ziel.txt", nobody->pw_uid, nobody->pw_gid), 0);
+  fs::create_directory("offen");
+  ASSERT_EQ(chmod("offen", 0777), 0);
+  makeFile("offen/fremd.txt", "alt", 0666);  // root's, but nobody may write it
+  const struct {
+    std::string destination;
+    uid_t owner;
+  } cases[] = {{"gesperrt/ziel.txt", nobody->pw_uid}, {"offen/fremd.txt", 0}};
+  for (const auto& c : cases) {
+    const struct stat before = StatOf(c.destination);
+    const int status = InChild([&] {
+      if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 2;
+      return FILE_COPY("quelle.txt", ShortString(c.destination)) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << c.destination;
+    const struct stat after = StatOf(c.destination);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.destination;
+    EXPECT_EQ(after.st_uid, c.owner) << c.destination;
+    EXPECT_EQ(ContentOf(c.destination), "neuer Inhalt") << c.destination;
+  }
+  EXPECT_EQ(namesIn("gesperrt"), std::set<std::string>{"ziel.txt"});
+  EXPECT_EQ(namesIn("offen"), std::set<std::string>{"fremd.txt"});
+}
+
+// A watch on a file, which tells whether it was opened for writing or changed meanwhile.
+class WatchedFile {
+ public:
+  explicit WatchedFile(const std::string& name) : name_(name), content_(ContentOf(name)), before_(StatOf(name)) {
+    inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(inotify_add_watch(inotify_, name.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF), 0);
+  }
+  ~WatchedFile() { close(inotify_); }
+  void expectUnharmed(const std::string& because) {
+    alignas(inotify_event) char events[4096];
+    EXPECT_LE(read(inotify_, events, sizeof events), 0) << name_ << " opened for writing or changed: " << because;
+    EXPECT_EQ(ContentOf(name_), content_) << because;
+    const struct stat after = StatOf(name_);
+    EXPECT_EQ(after.st_ino, before_.st_ino) << because;
+    EXPECT_EQ(after.st_mode, before_.st_mode) << because;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before_.st_mtim.tv_nsec) << because;
+    EXPECT_EQ(after.st_mtim.tv_sec, before_.st_mtim.tv_sec) << because;
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> content_;
+  struct stat before_;
+  int inotify_ = -1;
+};
+
+TEST_F(Files, TheSourceIsOnlyReadWhetherTheCopySucceedsOrFails) {
+  makeFile("quelle.bin", somePattern(200000));
+  makeFile("geschuetzt.bin", "alt", 0444);
+  fs::create_directory("klein");
+  const bool small = mount("tmpfs", "klein", "tmpfs", 0, "size=64k") == 0;
+  struct Unmount {
+    bool mounted;
+    ~Unmount() {
+      if (mounted) umount2("klein", MNT_DETACH);
+    }
+  } unmount{small};
+  if (small) makeFile("klein/alt.bin", "alter Inhalt");
+  const struct {
+    std::string destination;
+    bool copied;
+  } cases[] = {
+      {"kopie.bin", true},        // a new file
+      {"kopie.bin", true},        // that file replaced
+      {"geschuetzt.bin", false},  // read-only
+      {"fehlt/kopie.bin", false},
+      {"quelle.bin", false},      // the source itself
+      {"klein/neu.bin", false},   // no room for it
+      {"klein/alt.bin", false},   // no room for it, not even in place
+  };
+  for (const auto& c : cases) {
+    if (!small && c.destination.starts_with("klein/")) continue;
+    WatchedFile source("quelle.bin");
+    EXPECT_EQ(FILE_COPY("quelle.bin", ShortString(c.destination)), c.copied) << c.destination;
+    source.expectUnharmed(c.destination);
+    EXPECT_EQ(takeBoxes(), c.copied ? Boxes{} : Boxes{kCopyFailed}) << c.destination;
+  }
+  if (!small) GTEST_SKIP() << "the copies onto a full file system were left out: cannot mount one here";
+}
+
+TEST_F(FilesOnAFullMedium, WithRoomForOneCopyTheOldFileIsRewrittenInPlace) {
+  fs::create_directory("klein");
+  if (mount("tmpfs", "klein", "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "cannot mount a file system here";
+  struct Unmount {
+    ~Unmount() { umount2("klein", MNT_DETACH); }
+  } unmount;
+  // The 64 pages of the file system hold one of the new files, but not a second beside the old.
+  const struct {
+    std::size_t old, fresh;
+  } cases[] = {{150000, 150000}, {100000, 200000}};
+  for (const auto& c : cases) {
+    makeFile("klein/ziel.bin", std::string(c.old, 'a'));
+    const std::string fresh = somePattern(c.fresh);
+    makeFile("quelle.bin", fresh);
+    const struct stat before = StatOf("klein/ziel.bin");
+    EXPECT_TRUE(FILE_COPY("quelle.bin", "klein/ziel.bin")) << c.old << " " << c.fresh;
+    EXPECT_EQ(StatOf("klein/ziel.bin").st_ino, before.st_ino);
+    EXPECT_EQ(ContentOf("klein/ziel.bin"), fresh) << c.old << " " << c.fresh;
+    EXPECT_EQ(namesIn("klein"), std::set<std::string>{"ziel.bin"});
+  }
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+// The new file has no name until it is complete: a copy killed half-way leaves nothing behind, and
+// the old destination as it was.
+TEST_F(Files, ACopyKilledHalfWayLeavesNothingBehind) {
+  const std::string content = somePattern(1 << 20);
+  makeFile("quelle.bin", content);
+  makeFile("alt.bin", "alter Inhalt");
+  for (const char* destination : {"neu.bin", "alt.bin"}) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      // Tells the parent after 100 blocks written, then waits to be killed.
+      struct Halt final : platform::TransferObserver {
+        int tell;
+        int writes = 0;
+        void transferred(platform::Transfer transfer, std::size_t) noexcept override {
+          if (transfer != platform::Transfer::Write || ++writes != 100) return;
+          [[maybe_unused]] const ssize_t told = write(tell, "x", 1);
+          for (;;) pause();
+        }
+      } halt;
+      halt.tell = pipeEnds[1];
+      const platform::ScopedTransferObserver watch(halt);
+      FILE_COPY("quelle.bin", destination);
+      _exit(3);
+    }
+    close(pipeEnds[1]);
+    char told = 0;
+    EXPECT_EQ(read(pipeEnds[0], &told, 1), 1) << destination;
+    close(pipeEnds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << destination;
+    EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.bin", "alt.bin"})) << destination;
+    EXPECT_EQ(ContentOf("alt.bin"), "alter Inhalt") << destination;
+  }
 }
 
 TEST_F(Files, NamesAreCutAtSeventyNineCharactersAndReachTheFileSystemInUtf8) {

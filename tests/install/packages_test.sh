@@ -34,7 +34,7 @@ for package in libmervant0 mervant; do
   expect_match "$(field "$package" Depends)" "libstdc\+\+6 \(>= [0-9.]+\)" "$package Depends"
 done
 for package in libmervant0 mervant; do
-  expect_match "$(field "$package" Recommends)" "^mervant-desktop$" "$package Recommends"
+  expect_match "$(field "$package" Recommends)" "^mervant-desktop \(= $version\)$" "$package Recommends"
 done
 dpkg-deb -c "$(package_file libmervant-dev)" | grep '/usr/share/mervant/pascal/mervant.pas$' >/dev/null ||
   { echo "libmervant-dev has no Pascal unit"; exit 1; }
@@ -57,10 +57,7 @@ mapfile -t needed < <(for package in "${packages[@]}"; do field "$package" Depen
 for alternatives in "${needed[@]}"; do
   found=""
   for candidate in ${alternatives//|/ }; do
-    if [ "$(dpkg-query -W -f='${Status}' "$candidate" 2>/dev/null)" = "install ok installed" ]; then
-      found="$candidate"
-      break
-    fi
+    found="$(mervant_native_package "$candidate")" && break
   done
   [ -n "$found" ] || { echo "this machine has none of $alternatives"; exit 1; }
   { dpkg-query -s "$found"; echo; } >>"$admin/status"

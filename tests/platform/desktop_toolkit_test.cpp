@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -53,6 +56,51 @@ std::vector<pid_t> children() {
   if (proc) ::closedir(proc);
   std::sort(found.begin(), found.end());
   return found;
+}
+
+// This process's standard error into a file while the object lives; text() reads what came.
+class CapturedStandardError {
+ public:
+  CapturedStandardError() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    ::dup2(::fileno(file_), 2);
+  }
+  ~CapturedStandardError() {
+    restore();
+    std::fclose(file_);
+  }
+  CapturedStandardError(const CapturedStandardError&) = delete;
+  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+  std::string text() {
+    restore();
+    std::string written;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) written += static_cast<char>(c);
+    return written;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+// Sends `signal` to `pid` once `done` is set or `timeout` has passed, whichever comes first: a
+// frozen process let go again, so that a test of a wait that never ends fails instead of hanging.
+std::thread SignalLater(pid_t pid, int signal, const std::atomic<bool>& done, std::chrono::milliseconds timeout) {
+  return std::thread([pid, signal, &done, timeout] {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ::kill(pid, signal);
+  });
 }
 
 class DesktopToolkitTest : public ::testing::Test {
@@ -170,6 +218,101 @@ TEST_F(DesktopToolkitTest, AnXServerThatGoesAwayUnderAnOpenBoxLeavesTheHostRunni
   EXPECT_EQ(children(), before);
 }
 
+// Once the X server was lost, the next window tries the display again: a server started again on
+// the same display number serves it.
+TEST_F(DesktopToolkitTest, AfterTheXServerWasLostTheNextWindowTriesTheDisplayAgain) {
+  std::optional<testing::TestXServer> own;
+  own.emplace(true);
+  const std::string display = own->display();
+  ASSERT_FALSE(display.empty());
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ASSERT_TRUE(toolkit.available());
+  own.reset();  // killed, as a crashing server goes
+  // The helper ends once it sees its server gone; then no display opens.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (toolkit.available() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(toolkit.available());
+  own.emplace(true, std::atoi(display.c_str() + 1));
+  ASSERT_EQ(own->display(), display);
+  const XTools tools(display);
+  std::thread user([&tools] {
+    const std::string window = tools.waitForWindow("^Best", 5s);
+    if (!window.empty()) tools.press(window, "Return");
+  });
+  EXPECT_TRUE(JANEIN("Wieder da?", ""));
+  user.join();
+}
+
+// Every request has a bound: a helper that stops answering (frozen here) under an open box is
+// lost within it, while the host's queue is served all the time; a box the user leaves open for
+// longer than the bound stays, since a live helper answers the pings meanwhile.
+TEST_F(DesktopToolkitTest, AFrozenHelperIsLostWithinTheBoundWhileTheHostsQueueIsServed) {
+  const auto bound = platform::kQuietBeforePing + platform::kPingAnswerTime;
+  testing::ScriptedHost recorder;
+  recorder.install();
+  std::thread user = onWindow("^Best", [&](const std::string& window) {
+    std::this_thread::sleep_for(bound + 1s);
+    x().press(window, "Return");
+  });
+  EXPECT_TRUE(JANEIN("Weiter?", ""));
+  user.join();
+
+  std::atomic<bool> returned{false};
+  std::atomic<int> pumpsWhenFrozen{0};
+  std::chrono::steady_clock::time_point frozenAt;
+  std::thread thaw;
+  std::thread freezer = onWindow("^Best", [&](const std::string&) {
+    const pid_t helper = toolkit.helperPid();
+    pumpsWhenFrozen = recorder.pumps.load();
+    frozenAt = std::chrono::steady_clock::now();
+    ::kill(helper, SIGSTOP);
+    thaw = SignalLater(helper, SIGKILL, returned, 20s);
+  });
+  EXPECT_FALSE(JANEIN("Weiter?", ""));
+  const auto returnedAt = std::chrono::steady_clock::now();
+  returned = true;
+  freezer.join();
+  if (thaw.joinable()) thaw.join();
+  mv_set_host(nullptr);
+  EXPECT_LT(returnedAt - frozenAt, bound + 1500ms);
+  EXPECT_GT(recorder.pumps - pumpsWhenFrozen, 50) << "the host's queue waited with the helper";
+  EXPECT_EQ(toolkit.helperPid(), -1);
+}
+
+// A frozen X server holds the helper inside Xlib: the wait and gauge windows' routines still
+// return within the bound, and once the server is back the next window has a new helper.
+TEST_F(DesktopToolkitTest, AFrozenXServerHoldsTheWaitAndGaugeWindowsNoLongerThanTheBound) {
+  const auto bound = platform::kQuietBeforePing + platform::kPingAnswerTime;
+  testing::TestXServer own(true);
+  ASSERT_GT(own.pid(), 0);
+  ::setenv("DISPLAY", own.display().c_str(), 1);
+  struct Case {
+    const char* routine;
+    void (*call)(int round);
+    void (*close)();
+  };
+  const Case cases[] = {
+      {"GAUGEWINDOW", [](int round) { GAUGEWINDOW("Kopieren", static_cast<std::int16_t>(10 * round)); }, &CLOSEGAUGE},
+      {"WAITWINDOW", [](int round) { WAITWINDOW("Bitte warten", ShortString(std::string(static_cast<std::size_t>(round), 'x'))); }, &CLOSEWAIT},
+  };
+  for (const Case& c : cases) {
+    c.call(1);
+    const pid_t helper = toolkit.helperPid();
+    ASSERT_GT(helper, 0) << c.routine;
+    ::kill(own.pid(), SIGSTOP);
+    std::atomic<bool> returned{false};
+    std::thread thaw = SignalLater(own.pid(), SIGCONT, returned, 20s);
+    const auto start = std::chrono::steady_clock::now();
+    c.call(2);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    returned = true;
+    thaw.join();
+    EXPECT_LT(waited, bound + 1500ms) << c.routine;
+    EXPECT_NE(toolkit.helperPid(), helper) << c.routine << ": the silent helper was not let go";
+    c.close();
+  }
+}
+
 TEST_F(DesktopToolkitTest, ADisplayThatNeverAnswersCostsOnlyTheStartUpWait) {
   // A listener that takes the connection and says nothing: XOpenDisplay waits for ever.
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -205,6 +348,72 @@ TEST_F(DesktopToolkitTest, WithoutADisplayNoHelperStarts) {
     EXPECT_FALSE(fresh.available());
     EXPECT_EQ(children(), before);
   }
+}
+
+// A helper that speaks another protocol version counts as lost: the windows do without it, and
+// standard error hears it once in the process, however often it is met.
+TEST_F(DesktopToolkitTest, AHelperOfAnotherProtocolVersionIsRefusedWithOneLine) {
+  const testing::TemporaryDirectory made("helper");
+  ASSERT_FALSE(made.path().empty());
+  // The first word of a helper from before the protocol had a version: its display opened.
+  std::string octal;
+  for (const char c : desktop::Encode({desktop::MessageType::Ready, 0, {1280, 1024}, {}})) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\%03o", static_cast<unsigned char>(c));
+    octal += escaped;
+  }
+  const std::string path = made.string() + "/mervant-desktop";
+  std::ofstream(path) << "#!/bin/sh\nprintf '" << octal << "' >&3\nexec sleep 30\n";
+  ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+  const std::vector<pid_t> before = children();
+  CapturedStandardError err;
+  platform::DesktopToolkit older(path);
+  EXPECT_FALSE(older.available());
+  older.retry();
+  EXPECT_FALSE(older.available());
+  platform::DesktopToolkit another(path);
+  EXPECT_FALSE(another.available());
+  EXPECT_EQ(err.text(), "mervant: the desktop helper " + path + " speaks protocol version 1, this library version " +
+                            std::to_string(desktop::kProtocolVersion) + "; the windows are shown without it\n");
+  EXPECT_EQ(children(), before);
+}
+
+// A helper killed while a gauge window is open is reaped by the next call that finds it gone,
+// not left a zombie until the next window.
+TEST_F(DesktopToolkitTest, AKilledHelperIsReapedWhenACallFindsItGone) {
+  GAUGEWINDOW("Kopieren", 10);
+  const pid_t helper = toolkit.helperPid();
+  ASSERT_GT(helper, 0);
+  ::kill(helper, SIGKILL);
+  siginfo_t ended{};
+  ::waitid(P_PID, static_cast<id_t>(helper), &ended, WEXITED | WNOWAIT);  // a zombie now
+  GAUGEWINDOW("Kopieren", 20);
+  const std::vector<pid_t> left = children();
+  EXPECT_EQ(std::count(left.begin(), left.end(), helper), 0) << "the helper was left a zombie";
+  CLOSEGAUGE();
+}
+
+// The terminal's Ctrl-C goes to the foreground process group; a host that ignores it keeps its
+// box, and the answer is the user's.
+TEST_F(DesktopToolkitTest, CtrlCInTheHostsTerminalLeavesTheBoxToTheUser) {
+  std::atomic<pid_t> host{-1};
+  testing::ProgramResult result;
+  // setsid: the host leads a process group of its own, as a shell's job does.
+  std::thread run([&] {
+    result = RunProgram({"setsid", "sh", "-c", "trap '' INT; exec \"$0\" JANEIN Weiter? ''", MERVANT_TEST_CLI}, {},
+                        [&](pid_t pid) { host = pid; });
+  });
+  const std::string window = x().waitForWindow("^Best");
+  if (!window.empty()) {
+    ::kill(-host, SIGINT);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(x().waitForWindow("^Best", 200ms).empty()) << "the box went with Ctrl-C";
+    x().press(window, "Return");
+  }
+  run.join();
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "true\n");
 }
 
 TEST_F(DesktopToolkitTest, TheHelperInheritsOnlyItsSocket) {

@@ -124,7 +124,7 @@ TEST(HeapStrings, SixteenBitHostsGetBlocksInTheirGlobalMemory) {
   std::uint32_t changed;
   std::memcpy(&changed, host.at(variable), 4);
   EXPECT_EQ(changed, (static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax);
-  EXPECT_EQ(host.liveGlobals().count(block), 1u) << "the old block is held back, not yet given back";
+  EXPECT_EQ(host.liveGlobals().count(block), 0u) << "the old block went back to the host";
   EXPECT_EQ(std::string(reinterpret_cast<char*>(host.at(changed)), 10), "\x09Lieferant");
 
   host.clearStack();
@@ -230,14 +230,32 @@ TEST(HeapStrings, AReleasedReferenceStaysRefusedWhileTheNextBlocksAreStored) {
   for (StringRef& ref : later) REMSTR(&ref);
 }
 
-TEST(HeapStrings, HeldBackHostBlocksGoBackAfterEnoughReleases) {
+// A host's released block goes back to it within the call that releases it, and its far address
+// is refused from then on (until the host hands it out again).
+TEST(HeapStrings, AHostsReleasedBlockGoesBackToItAtOnce) {
   testing::Host16 host;
   const std::uint32_t first = store16(host, "erste");
   remove16(host, first);
-  EXPECT_EQ(host.liveGlobals().count(first), 1u);
-  for (std::size_t i = 0; i < heap::kHeldBackBlocks; ++i) remove16(host, store16(host, "weitere"));
-  EXPECT_EQ(host.liveGlobals().count(first), 0u) << "the oldest held block went back";
-  EXPECT_EQ(host.liveGlobals().size(), heap::kHeldBackBlocks);
+  EXPECT_EQ(host.liveGlobals().count(first), 0u);
+  mv_set_failure_mode(MV_FAILURE_RETURN);
+  EXPECT_EQ(get16(host, first), "");
+  const char* failure = mv_last_failure();
+  mv_set_failure_mode(MV_FAILURE_EXIT);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(std::string(failure).rfind("EInvalidPointer: ", 0), 0u) << failure;
+}
+
+// A host that released a block and ended, followed by one with the same members whose own global
+// memory (not the library's) lies where that block was: no later release of the library's frees it.
+TEST(HeapStrings, NoBlockOfAnEndedHostIsFreedInTheNextOnesMemory) {
+  std::optional<testing::Host16> host;
+  host.emplace();
+  remove16(*host, store16(*host, "alt"));
+  host.emplace();
+  const std::uint32_t own = host->allocateOwn(16);
+  for (std::size_t i = 0; i <= heap::kHeldBackBlocks; ++i) remove16(*host, store16(*host, "weitere"));
+  EXPECT_EQ(host->liveGlobals().count(own), 1u) << "the host's own memory was freed by the library";
+  EXPECT_EQ(host->liveGlobals().size(), 1u);
 }
 
 // A host that ends with blocks stored and held back, followed by one with the same members (here

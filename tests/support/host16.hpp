@@ -71,6 +71,8 @@ class Host16 {
   void clearStack() { pushed_.clear(); }
 
   std::set<std::uint32_t> liveGlobals() const { return live_; }
+  // Global memory the host takes for itself, not through the library.
+  std::uint32_t allocateOwn(std::uint32_t size) { return globalAlloc(this, size); }
   void exhaustGlobalMemory() { exhausted_ = true; }
 
  private:

@@ -96,8 +96,9 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std:
 // our own on a free display number, ended with the object.
 class TestXServer {
  public:
-  // `own`: always a server of our own (a test that ends it).
-  explicit TestXServer(bool own = false) {
+  // `own`: always a server of our own (a test that ends it); `displayNumber`: on that display number
+  // (a server started again where an ended one was), else on a free one.
+  explicit TestXServer(bool own = false, int displayNumber = -1) {
     const char* given = std::getenv("MERVANT_TEST_DISPLAY");
     if (!own && given != nullptr && *given != '\0') {
       display_ = given;
@@ -106,7 +107,10 @@ class TestXServer {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return;
     // -noreset: the server keeps its state (the Scroll Lock indicator) when its last client goes.
-    const char* argv[] = {"Xvfb", "-nolisten", "tcp", "-noreset", "-displayfd", "3", "-screen", "0", "1280x1024x24", nullptr};
+    const std::string asked = ":" + std::to_string(displayNumber);
+    std::vector<const char*> argv = {"Xvfb", "-nolisten", "tcp", "-noreset", "-displayfd", "3", "-screen", "0", "1280x1024x24"};
+    if (displayNumber >= 0) argv.insert(argv.begin() + 1, asked.c_str());
+    argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
       // The server goes with the test program, however that ends; it holds none of its pipes.
@@ -114,7 +118,7 @@ class TestXServer {
       const int devNull = ::open("/dev/null", O_RDWR);
       ::dup2(devNull, 0), ::dup2(devNull, 1), ::dup2(devNull, 2);
       ::dup2(ready[1], 3);
-      ::execvp(argv[0], const_cast<char**>(argv));
+      ::execvp(argv[0], const_cast<char**>(argv.data()));
       std::_Exit(127);
     }
     ::close(ready[1]);
@@ -136,6 +140,8 @@ class TestXServer {
 
   // Empty when no X server could be had.
   const std::string& display() const { return display_; }
+  // The server's process (-1 for the one `./test` started), for a test that freezes it.
+  pid_t pid() const { return pid_; }
   // Ends a server of our own at once, as a crashing server would go.
   void end() {
     if (pid_ <= 0) return;

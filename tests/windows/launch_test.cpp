@@ -50,6 +50,12 @@ class Background {
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0) << words[0];
     posix_spawn_file_actions_destroy(&actions);
+    // posix_spawn returns while the system still sets up the new program: its arguments show in
+    // /proc a moment later.
+    const std::string arguments = "/proc/" + std::to_string(pid_) + "/cmdline";
+    for (int wait = 0; wait < 2000 && std::ifstream(arguments).peek() == EOF; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~Background() {
     if (pid_ <= 0) return;
@@ -147,16 +153,16 @@ TEST_F(Launch, WaitexecWaitsForACopyThatWasAlreadyRunning) {
 // The caller and its ancestors wait for the program they started and cannot end before it: were
 // they copies of it, a program that starts itself would wait for ever.
 TEST_F(Launch, TheCallerAndItsAncestorsAreNoCopiesOfTheirProgram) {
-  const auto fileOf = [](pid_t pid) {
-    struct stat info {};
-    EXPECT_EQ(stat(("/proc/" + std::to_string(pid) + "/exe").c_str(), &info), 0);
-    return platform::ProgramFile{info.st_dev, info.st_ino, false};
+  const auto programOf = [](pid_t pid) {
+    platform::ProgramIdentity identity;
+    EXPECT_TRUE(platform::IdentifyProcess(pid, identity)) << pid;
+    return identity;
   };
-  EXPECT_FALSE(platform::IsCopyOfProgram(getpid(), fileOf(getpid())));
-  EXPECT_FALSE(platform::IsCopyOfProgram(getppid(), fileOf(getppid())));
+  EXPECT_FALSE(platform::IsCopyOfProgram(getpid(), programOf(getpid())));
+  EXPECT_FALSE(platform::IsCopyOfProgram(getppid(), programOf(getppid())));
   const Background other({path("napper"), "2"});
-  EXPECT_TRUE(platform::IsCopyOfProgram(other.pid(), fileOf(other.pid())));
-  EXPECT_FALSE(platform::IsCopyOfProgram(other.pid(), fileOf(getpid())));
+  EXPECT_TRUE(platform::IsCopyOfProgram(other.pid(), programOf(other.pid())));
+  EXPECT_FALSE(platform::IsCopyOfProgram(other.pid(), programOf(getpid())));
 }
 
 TEST_F(Launch, ScriptCopiesHoldTheWaitButOtherRunsOfTheInterpreterDoNot) {
@@ -181,6 +187,38 @@ TEST_F(Launch, ScriptCopiesHoldTheWaitButOtherRunsOfTheInterpreterDoNot) {
       EXPECT_LT(SecondsSince(start), 1.0) << c.name;
     }
   }
+}
+
+// A shell or an interpreter is the same program as another of its processes only where both run
+// the same script, or the same command line.
+TEST_F(Launch, AnInterpreterWaitsOnlyForTheSameScriptOrCommandLine) {
+  struct Case {
+    const char* name;
+    std::string started;
+    std::vector<std::string> background;
+    bool holds;
+  };
+  const std::string script = path("script.sh"), other = path("other.sh");
+  const Case cases[] = {
+      {"sh -c beside another sh -c", "sh -c 'sleep 0.1'", {"/bin/sh", "-c", "sleep 3; :"}, false},
+      {"sh -c beside a script of sh", "sh -c 'sleep 0.1'", {"/bin/sh", script, "3"}, false},
+      {"a script of sh beside another", "sh " + other + " 0.1", {"/bin/sh", script, "3"}, false},
+      {"sh by its full path, beside another script", "/bin/sh " + other + " 0.1", {"/bin/sh", script, "3"}, false},
+      {"sh with a script beside sh -c", "sh " + other + " 0.1", {"/bin/sh", "-c", "sleep 3; :"}, false},
+      {"the same command line", "sh -c 'sleep 1.2; :'", {"/bin/sh", "-c", "sleep 1.2; :"}, true},
+      {"the same script through its interpreter", "sh " + script + " 0.1", {"/bin/sh", script, "1.2"}, true},
+      {"the same script, there started by its own name", "sh " + script + " 0.1", {script, "1.2"}, true},
+  };
+  for (const Case& c : cases) {
+    const Background running(c.background);
+    const auto start = Clock::now();
+    EXPECT_EQ(WAITEXEC(c.started.c_str(), 1), 0) << c.name;
+    EXPECT_EQ(running.ended(), c.holds) << c.name;
+    if (!c.holds) {
+      EXPECT_LT(SecondsSince(start), 1.0) << c.name;
+    }
+  }
+  EXPECT_TRUE(toolkit.boxes.empty());
 }
 
 TEST_F(Launch, WaitexecPassesTheWordsAsTheyAreWithOnlyTheStandardDescriptorsAndDefaultSignals) {

@@ -8,13 +8,17 @@
 // whoever asks, root included (EACCES).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace mervant::platform {
 
-enum class FileAccess { Read, ReadWrite };
+// ReadWritable opens for reading only, but only a file that ReadWrite would open: one the caller
+// may write, without the read-only attribute.
+enum class FileAccess { Read, ReadWrite, ReadWritable };
 
 class FileReplacement;
 
@@ -40,7 +44,8 @@ class File {
 
  private:
   friend int OpenFile(std::string_view oemName, FileAccess access, File& file) noexcept;
-  friend int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept;
+  friend int CreateReplacement(std::string_view oemName, std::int64_t size, FileReplacement& replacement) noexcept;
+  friend class FileReplacement;
   explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
   int descriptor_ = -1;
 };
@@ -51,9 +56,13 @@ int OpenFile(std::string_view oemName, FileAccess access, File& file) noexcept;
 // Deletes a file by name; a symbolic link is removed itself, its target stays.
 int DeleteFile(std::string_view oemName) noexcept;
 
-// The new content of a file, written to a fresh file beside it and put in its place only by
-// commit(), so that a copy that fails half-way leaves the old file as it was. Dropped without a
-// trace when the object goes away uncommitted.
+// The new content of a file. Where that loses nothing, it is written to a new file beside the old
+// one, which has no name until commit() puts it in the old one's place, so that a copy that fails
+// or is killed half-way leaves the old file as it was and nothing else behind. Where the new file
+// could not take the old one's place as it is (the old file has other hard links, its owner or
+// group cannot be given to a new file, the directory cannot be written, or there is no room for
+// a second copy), the old file is rewritten in place instead, once the room for the new content
+// is reserved, so that a full disk is found before the old content is touched.
 class FileReplacement {
  public:
   FileReplacement() noexcept = default;
@@ -64,24 +73,31 @@ class FileReplacement {
   int write(const void* buffer, std::size_t count, std::size_t& transferred) noexcept {
     return file_.write(buffer, count, transferred);
   }
-  // Flushes the new content to the disk and puts it in place of the old file.
+  // Flushes the new content to the disk and puts it in place of the old file (or ends the old
+  // file where the new content ends).
   int commit() noexcept;
 
  private:
-  friend int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept;
+  friend int CreateReplacement(std::string_view oemName, std::int64_t size, FileReplacement& replacement) noexcept;
+  enum class Way : std::uint8_t { None, Unnamed, Named, InPlace };
+  int createBeside(const struct stat* old, std::int64_t size) noexcept;
+  int rewriteInPlace(const struct stat& old, std::int64_t size) noexcept;
+  int putInPlace() noexcept;
+  void dropFile() noexcept;
   void discard() noexcept;
 
   File file_;
-  int directory_ = -1;          // where both the file and its replacement live
-  char temporaryName_[32] = {};  // the replacement's own name there, while it is not in place
+  Way way_ = Way::None;
+  int directory_ = -1;           // where both the file and its replacement live
+  char temporaryName_[32] = {};  // a named replacement's own name there, while it is not in place
   char name_[256] = {};          // the name it takes there
 };
 
-// Starts replacing the file `oemName`, or creating it when none is there: a name that is a
-// symbolic link gets its target replaced. An existing file must be one that the caller may write;
-// it keeps its permission bits and, where the caller may give them, its owner and group. A new
-// file gets the usual permissions (0666 less the umask).
-int CreateReplacement(std::string_view oemName, FileReplacement& replacement) noexcept;
+// Starts replacing the file `oemName` with `size` bytes of new content (what is written may differ;
+// the size is what is reserved), or creating it when none is there: a name that is a symbolic link
+// gets its target replaced. An existing file must be one that the caller may write; it keeps its
+// permission bits, its owner and group. A new file gets the usual permissions (0666 less the umask).
+int CreateReplacement(std::string_view oemName, std::int64_t size, FileReplacement& replacement) noexcept;
 
 // For the tests: sees the byte count of every read and write of a file.
 enum class Transfer { Read, Write };

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/system/host.hpp"
@@ -24,14 +25,15 @@ HostServingWait::~HostServingWait() {
   if (quitMet_) PostHostQuit(exitCode_);
 }
 
-bool HostServingWait::turn(int fd) {
+bool HostServingWait::turn(int fd, std::int32_t longestMilliseconds) {
   // Once the quit request is met, the queue is left alone: the host is on its way out, and a
   // host that keeps answering "quit" must not make this loop spin.
-  if (!serveHost_ || quitMet_) return readable(fd, -1);
+  if (!serveHost_ || quitMet_) return readable(fd, longestMilliseconds);
   std::int32_t exitCode = 0;
   const PumpResult served = PumpHostOnce(exitCode);
   if (served == PumpResult::Quit) quitMet_ = true, exitCode_ = exitCode;
-  return readable(fd, served == PumpResult::Empty ? kHostStepMilliseconds : 0);
+  const std::int32_t step = longestMilliseconds < 0 ? kHostStepMilliseconds : std::min(kHostStepMilliseconds, longestMilliseconds);
+  return readable(fd, served == PumpResult::Empty ? step : 0);
 }
 
 }  // namespace mervant::platform

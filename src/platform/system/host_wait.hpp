@@ -21,10 +21,11 @@ class HostServingWait {
   HostServingWait& operator=(const HostServingWait&) = delete;
 
   // One turn: serves the host's queue once, then waits a short step for `fd` (without a queue to
-  // serve, as long as it takes). True once `fd` has something to read or has closed. Never spins:
-  // while the queue is empty the step sleeps in poll(). Between turns the caller may look whether
-  // a window procedure run in the turn changed what it waits for.
-  bool turn(int fd);
+  // serve, as long as it takes), never longer than `longestMilliseconds` (-1: no limit). True once
+  // `fd` has something to read or has closed. Never spins: while the queue is empty the step
+  // sleeps in poll(). Between turns the caller may look whether a window procedure run in the turn
+  // changed what it waits for.
+  bool turn(int fd, std::int32_t longestMilliseconds = -1);
 
  private:
   bool serveHost_;

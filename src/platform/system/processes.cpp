@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -71,6 +72,9 @@ class CommandWords {
   }
 
   char* const* argv() noexcept { return argv_; }
+  // The words after the program's name, each ended by a zero.
+  const char* arguments() const noexcept { return count_ > 1 ? argv_[1] : text_ + used_; }
+  std::size_t argumentBytes() const noexcept { return static_cast<std::size_t>(text_ + used_ - arguments()); }
 
   // As SplitWords' sink.
   void plain(std::string_view word) noexcept {
@@ -92,7 +96,7 @@ class CommandWords {
  private:
   // A word takes at least one character of the line and one blank after it, so a line of 254
   // characters holds at most 127 words; each character takes at most three bytes in UTF-8.
-  char text_[kMaxCommandLine * 3 + kMaxCommandLine / 2 + 2];
+  char text_[kMaxArgumentBytes];
   char* argv_[kMaxCommandLine / 2 + 2];
   std::size_t used_ = 0;
   std::size_t count_ = 0;
@@ -144,16 +148,57 @@ std::uint16_t FindProgram(const char* word, char (&path)[PATH_MAX], struct stat&
   return Code(denied ? StartFailure::AccessDenied : StartFailure::FileNotFound);
 }
 
-// The identity of the found file, and whether it is a script for an interpreter.
-ProgramFile Identify(const char* path, const struct stat& found) noexcept {
-  ProgramFile file{found.st_dev, found.st_ino, false};
-  if (!S_ISREG(found.st_mode)) return file;
+// Whether the file `path` begins with "#!", a script that the system runs by its interpreter.
+bool IsScript(const char* path) noexcept {
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return file;
+  if (fd < 0) return false;
   char start[2] = {};
-  file.script = read(fd, start, sizeof start) == 2 && start[0] == '#' && start[1] == '!';
+  const bool script = read(fd, start, sizeof start) == 2 && start[0] == '#' && start[1] == '!';
   close(fd);
-  return file;
+  return script;
+}
+
+// Sorts out what a process runs from the arguments after its program's name (`size` bytes, each
+// ended by a zero, the last perhaps by the one just behind them); a relative name is read from
+// `directory`.
+void Classify(const char* arguments, std::size_t size, int directory, ProgramIdentity& identity) noexcept {
+  bool option = false;
+  for (std::size_t at = 0; at < size;) {
+    const char* argument = arguments + at;
+    if (argument[0] != '-') {
+      struct stat info {};
+      if (argument[0] != '\0' && fstatat(directory, argument, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+        identity.kind = ProgramIdentity::Kind::Script;
+        identity.script = {info.st_dev, info.st_ino};
+        return;
+      }
+      break;
+    }
+    option = true;
+    at += strnlen(argument, size - at) + 1;
+  }
+  if (!option) {
+    identity.kind = ProgramIdentity::Kind::Executable;
+    return;
+  }
+  identity.kind = ProgramIdentity::Kind::Command;
+  identity.argumentsCut = size > sizeof identity.arguments;
+  identity.argumentBytes = identity.argumentsCut ? 0 : size;
+  std::memcpy(identity.arguments, arguments, identity.argumentBytes);
+}
+
+// What a start of the program file `path` with these words runs.
+ProgramIdentity IdentifyStart(const char* path, const struct stat& found, CommandWords& words) noexcept {
+  ProgramIdentity identity;
+  if (S_ISREG(found.st_mode) && IsScript(path)) {
+    identity.kind = ProgramIdentity::Kind::Script;
+    identity.script = {found.st_dev, found.st_ino};
+    identity.anyInterpreter = true;
+    return identity;
+  }
+  identity.executable = {found.st_dev, found.st_ino};
+  Classify(words.arguments(), words.argumentBytes(), AT_FDCWD, identity);
+  return identity;
 }
 
 // Close every descriptor but standard input, output and error in the child. Built once and kept:
@@ -203,60 +248,41 @@ bool IsCallerOrAncestor(int proc, pid_t pid) noexcept {
   return false;
 }
 
-bool SameFile(const struct stat& info, const ProgramFile& file) noexcept {
-  return info.st_dev == file.device && info.st_ino == file.inode;
-}
-
-// Whether the process whose /proc entry is `pid` runs the script: its first argument after the
-// program name that is not an option (no leading '-') names the script file. That is where the
-// system puts the script for its interpreter, after the interpreter's own option from the "#!"
-// line; a name relative to the process's working directory is read there.
-bool RunsScript(int proc, const char* pid, const ProgramFile& file) noexcept {
-  char name[48];
-  std::snprintf(name, sizeof name, "%s/cmdline", pid);
-  char arguments[4096];
-  const ssize_t n = ReadProcFile(proc, name, arguments, sizeof arguments);
-  if (n <= 0) return false;
-  const auto size = static_cast<std::size_t>(n);
-  std::size_t at = strnlen(arguments, size) + 1;  // past the program name
-  while (at < size) {
-    const char* argument = arguments + at;
-    const std::size_t length = strnlen(argument, size - at);
-    if (length == size - at) return false;  // cut off: longer than this look reads
-    if (argument[0] != '-') {
-      struct stat info {};
-      if (argument[0] == '/') return stat(argument, &info) == 0 && SameFile(info, file);
-      std::snprintf(name, sizeof name, "%s/cwd", pid);
-      const int directory = openat(proc, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-      if (directory < 0) return false;
-      const bool same = fstatat(directory, argument, &info, 0) == 0 && SameFile(info, file);
-      close(directory);
-      return same;
-    }
-    at += length + 1;
-  }
-  return false;
-}
-
-// Whether the process whose /proc entry is `pid` runs the program file itself.
-bool RunsExecutable(int proc, const char* pid, const ProgramFile& file) noexcept {
-  char name[48];
-  std::snprintf(name, sizeof name, "%s/exe", pid);
-  struct stat info {};
-  return fstatat(proc, name, &info, 0) == 0 && SameFile(info, file);
-}
-
 bool OwnedBy(int proc, const char* pid, uid_t user) noexcept {
   struct stat info {};
   return fstatat(proc, pid, &info, 0) == 0 && info.st_uid == user;
 }
 
-// A copy is a process of the same (effective) user, as /proc shows it, that runs the same file
-// (same device and inode): for an executable, the file its /proc/PID/exe leads to; for a script,
-// the file named by its first non-option argument, so that an interpreter running something else
-// is never a copy. The caller and its ancestors never count.
-bool RunsAsCopy(int proc, const char* pid, const ProgramFile& file) noexcept {
-  return (file.script ? RunsScript(proc, pid, file) : RunsExecutable(proc, pid, file)) && OwnedBy(proc, pid, geteuid()) &&
+// The program the process whose /proc entry is `pid` runs: its executable, its arguments as its
+// cmdline holds them, a relative name read from its working directory. A process whose arguments
+// are longer than this look reads is left alone: it is taken for no copy.
+bool IdentifyEntry(int proc, const char* pid, ProgramIdentity& identity) noexcept {
+  char name[48];
+  std::snprintf(name, sizeof name, "%s/exe", pid);
+  struct stat executable {};
+  if (fstatat(proc, name, &executable, 0) != 0) return false;
+  std::snprintf(name, sizeof name, "%s/cmdline", pid);
+  char line[4096 + 1];
+  const ssize_t n = ReadProcFile(proc, name, line, sizeof line - 1);
+  if (n <= 0 || static_cast<std::size_t>(n) == sizeof line - 1) return false;
+  const auto size = static_cast<std::size_t>(n);
+  line[size] = '\0';  // a process may have written over its arguments without their last zero
+  const std::size_t arguments = std::min(strnlen(line, size) + 1, size);  // past the program name
+  std::snprintf(name, sizeof name, "%s/cwd", pid);
+  const int directory = openat(proc, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return false;
+  identity = ProgramIdentity{};
+  identity.executable = {executable.st_dev, executable.st_ino};
+  Classify(line + arguments, size - arguments, directory, identity);
+  close(directory);
+  return true;
+}
+
+// A copy is a process of the same (effective) user, as /proc shows it, that runs the same program;
+// the caller and its ancestors never count.
+bool RunsAsCopy(int proc, const char* pid, const ProgramIdentity& program) noexcept {
+  ProgramIdentity candidate;
+  return OwnedBy(proc, pid, geteuid()) && IdentifyEntry(proc, pid, candidate) && IsSameProgram(program, candidate) &&
          !IsCallerOrAncestor(proc, static_cast<pid_t>(std::atoi(pid)));
 }
 
@@ -279,7 +305,32 @@ constexpr int kStepsBetweenLooks = 5;
 
 }  // namespace
 
-pid_t FindCopyOfProgram(const ProgramFile& file) noexcept {
+bool IsSameProgram(const ProgramIdentity& started, const ProgramIdentity& candidate) noexcept {
+  if (started.kind != candidate.kind) return false;
+  switch (started.kind) {
+    case ProgramIdentity::Kind::Script:
+      return started.script == candidate.script && (started.anyInterpreter || started.executable == candidate.executable);
+    case ProgramIdentity::Kind::Command:
+      return started.executable == candidate.executable && !started.argumentsCut && !candidate.argumentsCut &&
+             started.argumentBytes == candidate.argumentBytes &&
+             std::memcmp(started.arguments, candidate.arguments, started.argumentBytes) == 0;
+    case ProgramIdentity::Kind::Executable:
+      return started.executable == candidate.executable;
+  }
+  return false;
+}
+
+bool IdentifyProcess(pid_t pid, ProgramIdentity& identity) noexcept {
+  const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc < 0) return false;
+  char name[16];
+  std::snprintf(name, sizeof name, "%d", static_cast<int>(pid));
+  const bool identified = IdentifyEntry(proc, name, identity);
+  close(proc);
+  return identified;
+}
+
+pid_t FindCopyOfProgram(const ProgramIdentity& program) noexcept {
   const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc < 0) return 0;  // without /proc, only the started program itself is waited for
   alignas(dirent64) char entries[4096];
@@ -290,19 +341,19 @@ pid_t FindCopyOfProgram(const ProgramFile& file) noexcept {
       std::memcpy(&recordLength, entries + at + offsetof(dirent64, d_reclen), sizeof recordLength);
       const char* pid = entries + at + offsetof(dirent64, d_name);
       at += recordLength;
-      if (IsProcessId(pid) && RunsAsCopy(proc, pid, file)) found = static_cast<pid_t>(std::atoi(pid));
+      if (IsProcessId(pid) && RunsAsCopy(proc, pid, program)) found = static_cast<pid_t>(std::atoi(pid));
     }
   }
   close(proc);
   return found;
 }
 
-bool IsCopyOfProgram(pid_t pid, const ProgramFile& file) noexcept {
+bool IsCopyOfProgram(pid_t pid, const ProgramIdentity& program) noexcept {
   const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc < 0) return false;
   char name[16];
   std::snprintf(name, sizeof name, "%d", static_cast<int>(pid));
-  const bool copy = RunsAsCopy(proc, name, file);
+  const bool copy = RunsAsCopy(proc, name, program);
   close(proc);
   return copy;
 }
@@ -330,12 +381,12 @@ std::uint16_t StartedProgram::start(const char* commandLine) noexcept {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &all);
-  const ProgramFile file = Identify(path, found);
+  const ProgramIdentity program = IdentifyStart(path, found, words);
   pid_t pid = -1;
   const int error = posix_spawn(&pid, path, actions, &attributes, words.argv(), environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return ReasonFor(error);
-  file_ = file;
+  program_ = program;
   child_ = pid;
   watch_ = OpenPidfd(pid);  // none on an old kernel: then waitpid is asked at every step
   return 0;
@@ -380,11 +431,11 @@ bool StartedProgram::stillRunning(int stepMilliseconds) noexcept {
     return true;
   }
   stepsSinceLook_ = 0;
-  const pid_t copy = FindCopyOfProgram(file_);
+  const pid_t copy = FindCopyOfProgram(program_);
   if (copy == 0) return false;
   watch_ = OpenPidfd(copy);
   // The copy may have ended and its process id gone to another process before the pidfd held it.
-  if (watch_ >= 0 && !IsCopyOfProgram(copy, file_)) {
+  if (watch_ >= 0 && !IsCopyOfProgram(copy, program_)) {
     stopWatching();
     stepsSinceLook_ = kStepsBetweenLooks;  // look again at once
   }

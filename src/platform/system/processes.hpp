@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mervant::platform {
@@ -24,18 +25,51 @@ enum class StartFailure : std::uint16_t {
 // is refused too.
 inline constexpr int kMaxCommandLine = 254;
 
-// The file a started program runs: the executable itself, or the script an interpreter runs.
-struct ProgramFile {
+// The arguments after a program's name, each ended by a zero, as /proc/PID/cmdline holds them:
+// room for the longest command line that is started (each character at most three bytes in UTF-8,
+// each word one zero more).
+inline constexpr std::size_t kMaxArgumentBytes = kMaxCommandLine * 3 + kMaxCommandLine / 2 + 2;
+
+struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
-  bool script = false;  // begins with "#!"
+  bool operator==(const FileIdentity&) const = default;
 };
 
-// A process of this user, other than the caller and its ancestors, that runs `file`: its process
-// id, or 0 when there is none.
-pid_t FindCopyOfProgram(const ProgramFile& file) noexcept;
+// The program a process runs, which decides what counts as a copy of it. Its arguments after the
+// program's name are looked at up to the first that is not an option (does not begin with '-'):
+// - when that names a regular file, the process runs that file, a script ("sh job.sh",
+//   "python3 tool.py"; a script started by its own name is run by its interpreter so, too);
+// - else, when an option came before, the process runs what its command line gives it
+//   ("sh -c ...", "python3 -c ...", "python3 -m ..."): that command line is its program;
+// - else it runs its executable file itself ("sleep 5", "xterm").
+struct ProgramIdentity {
+  enum class Kind : std::uint8_t { Executable, Script, Command };
+  Kind kind = Kind::Executable;
+  FileIdentity executable;     // the file the system runs: the interpreter of a script
+  FileIdentity script;         // Kind::Script: the script file
+  bool anyInterpreter = false; // a script started by its own name: run by whatever its "#!" line names
+  // Kind::Command: the arguments after the program's name; a longer list than fits is no copy of
+  // anything that is started.
+  std::size_t argumentBytes = 0;
+  bool argumentsCut = false;
+  char arguments[kMaxArgumentBytes] = {};
+};
+
+// Whether `candidate` runs the same program as `started`: the same script file (through the same
+// interpreter, unless the script was started by its own name), the same command line of the same
+// executable, or the same executable run as itself. An interpreter running something else is
+// never a copy.
+bool IsSameProgram(const ProgramIdentity& started, const ProgramIdentity& candidate) noexcept;
+
+// The program the process `pid` runs, from its /proc entry; false when that cannot be read.
+bool IdentifyProcess(pid_t pid, ProgramIdentity& identity) noexcept;
+
+// A process of this user, other than the caller and its ancestors, that runs the same program as
+// `program`: its process id, or 0 when there is none.
+pid_t FindCopyOfProgram(const ProgramIdentity& program) noexcept;
 // Whether the process `pid` is such a copy.
-bool IsCopyOfProgram(pid_t pid, const ProgramFile& file) noexcept;
+bool IsCopyOfProgram(pid_t pid, const ProgramIdentity& program) noexcept;
 
 // A program started from a command line, watched until no copy of it is left. One object a
 // start; it works in fixed buffers.
@@ -65,7 +99,7 @@ class StartedProgram {
   bool childEnded() noexcept;
   void stopWatching() noexcept;
 
-  ProgramFile file_;
+  ProgramIdentity program_;
   pid_t child_ = -1;  // until reaped
   int watch_ = -1;    // a pidfd of the started program, then of the copy waited for
   int stepsSinceLook_ = 0;

@@ -22,15 +22,25 @@
 
 namespace mervant::desktop {
 
+// The protocol's version, which the helper names in its first word: a library and a helper that
+// speak different versions do not talk (1 was the protocol before it had a version). Raised with
+// every change of a message's meaning or form.
+inline constexpr std::int32_t kProtocolVersion = 2;
+
 // The helper's end of the socket pair, as the helper finds it.
 inline constexpr int kHelperSocket = 3;
 // No frame is longer: anything beyond is a broken peer.
 inline constexpr std::uint32_t kMaxFrame = 1u << 20;
 
 enum class MessageType : std::uint16_t {
-  // Helper to library, once, first: the display opened (numbers: screen width, height), or not.
+  // Helper to library, once, first: the display opened (numbers: screen width, height, then
+  // kProtocolVersion), or not. This first word keeps its form in every version.
   Ready = 1,
   NoDisplay = 2,
+  // Is the helper still there? Answered with Alive at once, also while a box is open: the library
+  // asks when the helper has been silent for a while, and counts it lost when no answer comes.
+  Ping = 3,
+  Alive = 4,
   // A modal message box (numbers: BoxKind; texts: the text, lines broken by "\n"), answered with
   // BoxClosed (numbers: BoxAnswer) once the user has closed it.
   ShowBox = 10,

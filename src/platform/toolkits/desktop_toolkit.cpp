@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -43,21 +45,62 @@ constexpr int kStartUpMilliseconds = 3000;
 // How long a helper whose socket closed may take to end before it is killed.
 constexpr auto kEndingTime = std::chrono::milliseconds(500);
 
-// Reaps `pid` once it has ended, killing it if it takes too long. Only this child is waited for.
-void reap(pid_t pid, bool killAtOnce) {
-  if (killAtOnce) ::kill(pid, SIGKILL);
-  const auto deadline = std::chrono::steady_clock::now() + kEndingTime;
+// True once the helper has ended and is reaped, waiting up to `milliseconds` (-1: as long as it
+// takes); through its pidfd when it has one. ECHILD counts as reaped: the host reaps its children
+// itself (SIGCHLD ignored, or a reaper of its own).
+bool HelperEnded(pid_t pid, int pidfd, int milliseconds) {
+  if (pidfd >= 0) {
+    pollfd watched{pidfd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&watched, 1, milliseconds)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) return false;
+    siginfo_t info{};
+    while (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+  if (milliseconds < 0) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) return;  // ECHILD: the host reaps its children itself
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-      return;
-    }
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+void KillHelper(pid_t pid, int pidfd) {
+  if (pidfd >= 0) {
+    ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+  } else {
+    ::kill(pid, SIGKILL);
+  }
+}
+
+// Reaps the helper once it has ended, killing it if it takes too long (or at once). Only this
+// child is waited for, by its pidfd where the kernel gives one, so that a pid a host's own reaper
+// took and the system gave to another process is never signalled or waited for.
+void Reap(pid_t pid, int pidfd, bool killAtOnce) {
+  if (killAtOnce) KillHelper(pid, pidfd);
+  if (!HelperEnded(pid, pidfd, static_cast<int>(kEndingTime.count()))) {
+    KillHelper(pid, pidfd);
+    HelperEnded(pid, pidfd, -1);
+  }
+  if (pidfd >= 0) ::close(pidfd);
+}
+
+// A helper of another version: said once a process, however often it is met.
+void ReportOtherVersion(const std::string& path, std::int32_t version) {
+  static std::atomic<bool> reported{false};
+  if (reported.exchange(true)) return;
+  std::fprintf(stderr, "mervant: the desktop helper %s speaks protocol version %d, this library version %d; the windows are shown without it\n",
+               path.c_str(), static_cast<int>(version), static_cast<int>(desktop::kProtocolVersion));
+  std::fflush(stderr);
 }
 
 std::string moduleDirectory() {
@@ -104,23 +147,20 @@ bool DesktopToolkit::start() {
   if (owner_ != ::getpid()) {
     // A forked child holds a copy of its parent's socket; that helper is the parent's.
     if (socket_ >= 0) ::close(socket_);
+    if (pidfd_ >= 0) ::close(pidfd_);
     socket_ = -1;
+    pidfd_ = -1;
     pid_ = -1;
     owner_ = ::getpid();
     received_.clear();
     answers_.clear();
   }
-  if (socket_ >= 0) {
-    if (helperAlive()) return true;
-    stop();  // it has ended since the last window
-  }
-  if (unavailable_) return false;
+  if (helperRunning()) return true;
+  if (refused_ || std::chrono::steady_clock::now() < retryAt_) return false;
   const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
   const std::string path = helperPath_.empty() ? FindDesktopHelper() : helperPath_;
-  if (display == nullptr || *display == '\0' || path.empty()) {
-    unavailable_ = true;
-    return false;
-  }
+  if (path.empty()) return false;
 
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
@@ -136,7 +176,9 @@ bool DesktopToolkit::start() {
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawnattr_init(&attributes);
   // Nothing of the host but the socket: standard streams from /dev/null, every other descriptor
-  // closed; signals as a new program has them.
+  // closed; signals as a new program has them; a session of its own, so that the signals of the
+  // host's terminal (Ctrl-C or Ctrl-Z to its process group) never reach it and only the host
+  // decides what they do.
   ::posix_spawn_file_actions_adddup2(&actions, helperEnd, desktop::kHelperSocket);
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -147,7 +189,7 @@ bool DesktopToolkit::start() {
   ::posix_spawnattr_setsigmask(&attributes, &signals);
   sigfillset(&signals);
   ::posix_spawnattr_setsigdefault(&attributes, &signals);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = -1;
   const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
@@ -156,21 +198,24 @@ bool DesktopToolkit::start() {
   ::close(helperEnd);
   if (spawned != 0) {
     ::close(ends[0]);
-    unavailable_ = true;
     return false;
   }
 
   // The helper's first word: the display opened or not, within the start-up time.
   socket_ = ends[0];
   pid_ = pid;
+  // Called as system calls: this C library's header declares them without C linkage. -1 on a
+  // kernel without pidfds: then the helper is known by its pid.
+  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   received_.clear();
   answers_.clear();
   ++connection_;
   Message hello;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartUpMilliseconds);
-  bool ready = false;
+  bool ready = false, silent = true;
   for (;;) {
     if (desktop::TakeMessage(received_, hello) == desktop::Decoded::Taken) {
+      silent = false;
       ready = hello.type == MessageType::Ready;
       break;
     }
@@ -179,28 +224,44 @@ bool DesktopToolkit::start() {
     pollfd watched{socket_, POLLIN, 0};
     const int got = ::poll(&watched, 1, static_cast<int>(left.count()));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || !readInto()) break;
+    if (got <= 0) break;
+    if (!readInto()) {
+      silent = false;  // ended without a word: the next window tries again
+      break;
+    }
+  }
+  // A helper from before the protocol had a version names none.
+  if (ready && hello.number(2, 1) != desktop::kProtocolVersion) {
+    ReportOtherVersion(path, hello.number(2, 1));
+    refused_ = true;
+    ready = false;
   }
   if (!ready) {
-    ::close(socket_);
-    socket_ = -1;
-    pid_ = -1;
-    reap(pid, true);
-    unavailable_ = true;
+    if (silent) retryAt_ = std::chrono::steady_clock::now() + kSilentDisplayPause;
+    stop(true);
     return false;
   }
+  heardAt_ = std::chrono::steady_clock::now();
+  pingedAt_.reset();
   return true;
 }
 
-void DesktopToolkit::stop() {
+void DesktopToolkit::stop(bool killAtOnce) {
   if (socket_ < 0) return;
   ::close(socket_);  // the helper ends when its socket closes
   socket_ = -1;
   const pid_t pid = pid_;
+  const int pidfd = pidfd_;
   pid_ = -1;
+  pidfd_ = -1;
   received_.clear();
   answers_.clear();
-  if (owner_ == ::getpid() && pid > 0) reap(pid, false);
+  pingedAt_.reset();
+  if (owner_ == ::getpid() && pid > 0) {
+    Reap(pid, pidfd, killAtOnce);
+  } else if (pidfd >= 0) {
+    ::close(pidfd);
+  }
 }
 
 bool DesktopToolkit::readInto() {
@@ -228,6 +289,18 @@ bool DesktopToolkit::takeAnswer(std::uint32_t id, Message& answer) {
   return false;
 }
 
+bool DesktopToolkit::takeFrames() {
+  for (Message arrived;;) {
+    const desktop::Decoded decoded = desktop::TakeMessage(received_, arrived);
+    if (decoded == desktop::Decoded::Incomplete) return true;
+    if (decoded == desktop::Decoded::Malformed) return false;
+    // Any word is a sign of life; an Alive says nothing more.
+    heardAt_ = std::chrono::steady_clock::now();
+    pingedAt_.reset();
+    if (arrived.type != MessageType::Alive) answers_.push_back(std::move(arrived));
+  }
+}
+
 DesktopToolkit::Asked DesktopToolkit::ask(Message request, bool serveHost, Message& answer) {
   // A helper that ended since the last window is only found out when writing to it; then the
   // request goes to a new one.
@@ -240,26 +313,34 @@ DesktopToolkit::Asked DesktopToolkit::ask(Message request, bool serveHost, Messa
   }
   if (!sent) return Asked::NotStarted;
   const std::uint64_t connection = connection_;
+  if (!pingedAt_) heardAt_ = std::chrono::steady_clock::now();
   HostServingWait wait(serveHost);
   for (;;) {
     if (takeAnswer(request.id, answer)) return Asked::Answered;
     // A window procedure of the host, run from inside the wait, met the helper's end (or
     // started a new one): this request's window is gone.
     if (connection != connection_ || socket_ < 0) return Asked::Lost;
-    if (!wait.turn(socket_)) continue;
-    if (connection != connection_ || socket_ < 0) return Asked::Lost;
-    if (!readInto()) {
-      stop();
-      return Asked::Lost;
-    }
-    for (Message arrived; ;) {
-      const desktop::Decoded decoded = desktop::TakeMessage(received_, arrived);
-      if (decoded == desktop::Decoded::Incomplete) break;
-      if (decoded == desktop::Decoded::Malformed) {
+    // A silent helper is asked whether it is still there, and one that does not say so in time
+    // is lost: a frozen X server holds it in Xlib, and it would hold this call for as long.
+    const auto now = std::chrono::steady_clock::now();
+    if (!pingedAt_ && now - heardAt_ >= kQuietBeforePing) {
+      if (!desktop::SendAll(socket_, desktop::Encode({MessageType::Ping, nextId_++, {}, {}}))) {
         stop();
         return Asked::Lost;
       }
-      answers_.push_back(std::move(arrived));
+      pingedAt_ = now;
+    }
+    if (pingedAt_ && now - *pingedAt_ >= kPingAnswerTime) {
+      stop(true);
+      return Asked::Lost;
+    }
+    const auto next = pingedAt_ ? *pingedAt_ + kPingAnswerTime : heardAt_ + kQuietBeforePing;
+    const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+    if (!wait.turn(socket_, static_cast<std::int32_t>(std::max<long long>(longest, 0)))) continue;
+    if (connection != connection_ || socket_ < 0) return Asked::Lost;
+    if (!readInto() || !takeFrames()) {
+      stop();
+      return Asked::Lost;
     }
   }
 }
@@ -303,7 +384,8 @@ bool DesktopToolkit::available() {
 
 void DesktopToolkit::retry() {
   const std::lock_guard guard(lock_);
-  unavailable_ = false;
+  refused_ = false;
+  retryAt_ = {};
 }
 
 void DesktopToolkit::shutDown() {
@@ -311,8 +393,10 @@ void DesktopToolkit::shutDown() {
   if (owner_ == ::getpid()) {
     stop();
   } else if (socket_ >= 0) {
-    ::close(socket_);  // a forked child's copy: the parent's helper lives on
+    ::close(socket_);  // a forked child's copies: the parent's helper lives on
     socket_ = -1;
+    if (pidfd_ >= 0) ::close(pidfd_);
+    pidfd_ = -1;
   }
 }
 

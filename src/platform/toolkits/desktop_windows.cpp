@@ -104,15 +104,20 @@ struct DesktopFormOf<GaugeWindow> {
 
 }  // namespace
 
-bool DesktopToolkit::helperAlive() {
+bool DesktopToolkit::helperRunning() {
   if (socket_ < 0 || owner_ != ::getpid()) return false;
-  pollfd watched{socket_, POLLIN, 0};
-  return ::poll(&watched, 1, 0) <= 0 || (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+  // Its socket closed, or its process ended (its pidfd readable): reaped now, not left a zombie
+  // until the next window.
+  pollfd watched[2] = {{socket_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+  const int ready = ::poll(watched, pidfd_ >= 0 ? 2 : 1, 0);
+  const bool ended = ready > 0 && ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || watched[1].revents != 0);
+  if (ended) stop();
+  return !ended;
 }
 
 bool DesktopToolkit::askWindow(std::uint64_t connection, Message request, Message& answer) {
   const std::lock_guard guard(lock_);
-  if (connection != connection_ || !helperAlive()) return false;
+  if (connection != connection_ || !helperRunning()) return false;
   return ask(std::move(request), false, answer) == Asked::Answered && connection == connection_;
 }
 
@@ -136,7 +141,7 @@ std::unique_ptr<GaugeWindow> DesktopToolkit::createGaugeWindow() {
 
 void DesktopToolkit::setBusyCursor(bool busy) {
   const std::lock_guard guard(lock_);
-  if (!helperAlive()) return;
+  if (!helperRunning()) return;
   Message answer;
   ask({MessageType::SetBusyCursor, 0, {busy ? 1 : 0}, {}}, false, answer);
 }
