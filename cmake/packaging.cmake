@@ -23,6 +23,7 @@ set(CPACK_COMPONENTS_ALL runtime development command)
 if(mervant_have_desktop)
   list(APPEND CPACK_COMPONENTS_ALL desktop)
 endif()
+list(APPEND CPACK_COMPONENTS_ALL python)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -82,5 +83,19 @@ ${mervant_about}
 
 This package holds the mervant command, which calls any routine by name or
 ordinal, one call or a batch of them, for scripts that convert stored data.")
+
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-mervant)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+# Pure Python on the library through ctypes: the exact library version, whose reference.json it
+# carries, and Debian's python3.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= 3.9), libmervant0 (= ${PROJECT_VERSION})")
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION "16-bit Windows toolbox routines: Python module and record reader
+${mervant_about}
+
+This package holds the Python module mervant (every routine on Python
+values: str, int, Real48, datetime.date) and the mervant-records command,
+which reads files of fixed-size Pascal records, declared in Pascal, into
+CSV, JSON Lines or an SQLite table.")
 
 include(CPack)

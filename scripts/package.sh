@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/package.sh [TREE]: builds the Debian packages in a Release tree configured for /usr
 # (build-package/ when TREE is not given) and prints their paths: libmervant0, libmervant-dev,
-# mervant and, where the desktop helper is built, mervant-desktop.
+# mervant, python3-mervant and, where the desktop helper is built, mervant-desktop.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" "${MERVANT_PACKAGE_PACKAGES[@]}"

@@ -27,6 +27,7 @@ type
   Real48 = packed record
     Bytes: TReal48Bytes;
   end;
+  PReal48 = ^Real48;
 
   { A text kept on the library's heap: a block laid out as a ShortString of exactly its length,
     to be read (Ref^) but never written or lengthened; nil stands for the empty text. }
@@ -242,6 +243,13 @@ procedure mv_set_host(Host: PMvHost); cdecl; external MervantLibrary name 'mv_se
 { Chooses the toolkit for the windows from now on; returns the one that will serve, -1 for an
   unknown value. }
 function mv_set_toolkit(Toolkit: LongInt): LongInt; cdecl; external MervantLibrary name 'mv_set_toolkit';
+{ Whole columns of Real48 in one call: Count reals Stride bytes apart to Doubles (NaN for an exponent
+  byte 0 with other bytes set; returns how many), and Doubles to Real48 (returns Count, or the
+  index of the first value beyond the range, where it stops). }
+function mv_reals_to_doubles(Reals: PByte; Stride, Count: SizeUInt; Values: PDouble): SizeUInt; cdecl;
+  external MervantLibrary name 'mv_reals_to_doubles';
+function mv_doubles_to_reals(Values: PDouble; Count: SizeUInt; Reals: PReal48): SizeUInt; cdecl;
+  external MervantLibrary name 'mv_doubles_to_reals';
 function mv_call16(Ordinal: Word; Stack: PByte; StackBytes: SizeUInt; Host: PMvHost16;
   Registers: PMvRegisters16): LongInt; cdecl; external MervantLibrary name 'mv_call16';
 

@@ -358,6 +358,17 @@ MV_API void mv_set_failure_mode(int mode);
 /* NULL when this thread's last call did not fail. */
 MV_API const char *mv_last_failure(void);
 
+/* Whole columns of six-byte reals in one call, for bindings that read stored records: a call a value
+   costs more than the conversion. `count` reals, the first at `reals` and each next `stride` bytes
+   on, become the doubles of their exact values (every six-byte real is one). A real whose exponent
+   byte is 0 while another of its bytes is not gives NaN: the library writes zero as six zero bytes,
+   so such bytes are no real. Returns the number of NaN written. */
+MV_API size_t mv_reals_to_doubles(const unsigned char *reals, size_t stride, size_t count, double *values);
+/* The six-byte real nearest to each of `count` doubles, rounded as the library rounds its working
+   values. Returns `count`, or the index of the first value that has none (NaN, infinite, or 2^127
+   and beyond after rounding), where it stops. */
+MV_API size_t mv_doubles_to_reals(const double *values, size_t count, MvReal48 *reals);
+
 /* The exit entry: destroys any open wait or gauge window; returns 1. */
 MV_API int16_t WEP(int16_t exit_kind); /* 65 */
 

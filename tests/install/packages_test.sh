@@ -21,7 +21,7 @@ expect_match() {
   fi
 }
 
-packages=(libmervant0 libmervant-dev mervant)
+packages=(libmervant0 libmervant-dev mervant python3-mervant)
 [ -e "$work/tree/packages/mervant-desktop_${version}_$(dpkg --print-architecture).deb" ] && packages+=(mervant-desktop)
 [ "${#debs[@]}" -eq "${#packages[@]}" ] || { echo "packages built: ${debs[*]}"; exit 1; }
 for package in "${packages[@]}"; do
@@ -52,6 +52,8 @@ for file in mervant.pas mervant.ppu mervant.o; do
     { echo "libmervant-dev has no Pascal unit's $file"; exit 1; }
 done
 expect_match "$(field libmervant-dev Depends)" "^libmervant0 \(= $version\)$" "libmervant-dev Depends"
+expect_match "$(field python3-mervant Depends)" "^python3 \(>= 3.9\), libmervant0 \(= $version\)$" "python3-mervant Depends"
+expect_match "$(field python3-mervant Architecture)" "^all$" "python3-mervant Architecture"
 expect_match "$(dpkg-deb -I "$(package_file libmervant0)" shlibs)" "^libmervant 0 libmervant0 \(>= $version\)$" "shlibs"
 if [[ " ${packages[*]} " == *" mervant-desktop "* ]]; then
   expect_match "$(field mervant-desktop Depends)" "libx11-6" "mervant-desktop Depends"
@@ -87,6 +89,19 @@ expect_match "$("$root/usr/bin/mervant" STRDATE 24.12.96)" "^3220	LastValError=0
 expect_match "$(gzip -dc "$root/usr/share/man/man1/mervant.1.gz" | sed -n '/^\.TH/p')" "\"mervant $version\"" "man page"
 library="$(dpkg-query --admindir="$admin" -L libmervant0 | grep "/libmervant.so.$version$")"
 expect_match "$(objdump -p "$root$library" | sed -n 's/^ *SONAME *//p')" "^libmervant.so.0$" SONAME
+
+# The Python package finds the installed library as the dynamic linker finds it (here through
+# LD_LIBRARY_PATH, as the root is not the system's), and mervant-records reads a record file.
+multiarch_dir="$root$(dirname "$library")"
+python_dir="$(dirname "$(dpkg-query --admindir="$admin" -L python3-mervant | grep '/mervant/__init__.py$')")"
+python_run=(env -u MERVANT_LIBRARY PYTHONPATH="$root$(dirname "$python_dir")" LD_LIBRARY_PATH="$multiarch_dir"
+            PYTHONDONTWRITEBYTECODE=1)
+expect_match "$("${python_run[@]}" /usr/bin/python3 -c 'import mervant; print(mervant.STRDATE("24.12.96"), mervant._library.library._name)')" \
+  "^Conversion\(value=3220, last_val_error=0\) libmervant.so.0$" "python3 import mervant"
+printf 'type T = record Name: string[3]; Seit: Word; end;\n' >"$work/t.pas"
+printf '\002ab\000\224\014' >"$work/T.DAT"
+expect_match "$("${python_run[@]}" "$root/usr/bin/mervant-records" --layout "$work/t.pas" --date Seit "$work/T.DAT" 2>&1 | tr '\n' ' ')" \
+  "^Name,Seit ab,1996-12-24 mervant-records: 1 records $" "mervant-records"
 
 build_with_cmake "$source" "$work/find-package" "$root/usr" "$generator"
 pc_dir="$(dirname "$(dpkg-query --admindir="$admin" -L libmervant-dev | grep '/mervant.pc$')")"
