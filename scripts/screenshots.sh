@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 source "$MERVANT_ROOT/scripts/xvfb.sh"
 # twm draws the title bars, with the X core fonts of xfonts-base; ImageMagick takes the pictures.
-mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" "${MERVANT_WINDOW_TEST_PACKAGES[@]}" twm xfonts-base imagemagick
+mervant_need_packages "${MERVANT_BUILD_PACKAGES[@]}" "${MERVANT_WINDOW_TEST_PACKAGES[@]}"
 mervant_build "$MERVANT_ROOT/build" -- mervant_cli failing_host
 mervant="$MERVANT_ROOT/build/cli/mervant"
 images="$MERVANT_ROOT/docs/images"
