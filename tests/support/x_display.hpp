@@ -96,8 +96,9 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std:
 // our own on a free display number, ended with the object.
 class TestXServer {
  public:
-  // `own`: always a server of our own (a test that ends it).
-  explicit TestXServer(bool own = false) {
+  // `own`: always a server of our own (a test that ends it), started with `extra` arguments
+  // (another density: "-dpi", "192").
+  explicit TestXServer(bool own = false, const std::vector<std::string>& extra = {}) {
     const char* given = std::getenv("MERVANT_TEST_DISPLAY");
     if (!own && given != nullptr && *given != '\0') {
       display_ = given;
@@ -106,7 +107,9 @@ class TestXServer {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return;
     // -noreset: the server keeps its state (the Scroll Lock indicator) when its last client goes.
-    const char* argv[] = {"Xvfb", "-nolisten", "tcp", "-noreset", "-displayfd", "3", "-screen", "0", "1280x1024x24", nullptr};
+    std::vector<const char*> argv = {"Xvfb", "-nolisten", "tcp", "-noreset", "-displayfd", "3", "-screen", "0", "1280x1024x24"};
+    for (const std::string& argument : extra) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
       // The server goes with the test program, however that ends; it holds none of its pipes.
@@ -114,7 +117,7 @@ class TestXServer {
       const int devNull = ::open("/dev/null", O_RDWR);
       ::dup2(devNull, 0), ::dup2(devNull, 1), ::dup2(devNull, 2);
       ::dup2(ready[1], 3);
-      ::execvp(argv[0], const_cast<char**>(argv));
+      ::execvp(argv[0], const_cast<char**>(argv.data()));
       std::_Exit(127);
     }
     ::close(ready[1]);

@@ -1,6 +1,5 @@
 #include "platform/toolkits/terminal_toolkit.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -217,31 +216,13 @@ BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
 constexpr std::size_t kListedNames = 60;
 constexpr std::size_t kLongestLine = 4096;  // far beyond any name the rules take
 
-// The names the chooser's directory holds for its first file type, sorted, directories with
-// their slash and whatever their name; hidden ones left out.
+// The names the chooser's directory holds for its first file type, as the desktop's chooser lists
+// them, without "../" (a name typed is taken from the directory anyway).
 std::vector<std::string> ListedNames(const ChooserRequest& request, std::size_t& total) {
-  std::vector<std::string> names;
-  total = 0;
-  DIR* directory = ::opendir(request.directory.c_str());
-  if (directory == nullptr) return names;
   const std::vector<std::string> noPatterns;
-  const std::vector<std::string>& patterns = request.filters.empty() ? noPatterns : request.filters[0].patterns;
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    const PathType type = TypeOfPath(request.directory + "/" + name);
-    if (type == PathType::Directory) {
-      names.push_back(name + "/");
-    } else if (NameMatchesFilter(name, patterns)) {
-      names.push_back(name);
-    }
-  }
-  ::closedir(directory);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-  });
+  std::vector<std::string> names =
+      DirectoryEntries(request.directory, request.filters.empty() ? noPatterns : request.filters[0].patterns);
+  if (!names.empty() && names.front() == "../") names.erase(names.begin());
   total = names.size();
   if (names.size() > kListedNames) names.resize(kListedNames);
   return names;
