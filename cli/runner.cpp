@@ -78,6 +78,8 @@ So each of these is a, TAB, b:  'a\tb'  "a\tb"  "a\\tb"  a\\tb  and 'a\\tb' is a
 The same holds on the command line, where your shell does the first step: mervant UPSTR 'a\tb'.
 Answers are buffered and written out whenever no more input is ready, and each at once to a
 terminal, so a call typed or sent by a co-process is answered at once.
+The wait and gauge windows stay open only in --batch, until CLOSEWAIT or CLOSEGAUGE or the
+end of the input: a single call (mervant WAITWINDOW ...) shows its window and ends with it.
 
 Exit status:
   0  every call done
