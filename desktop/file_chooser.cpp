@@ -23,6 +23,7 @@ constexpr int kMargin = 12, kLabelWidth = 88, kFieldX = kMargin + kLabelWidth + 
 constexpr int kRowHeight = 22;
 constexpr int kPlaceY = 12, kNameY = 36, kListY = 66, kListHeight = 232, kTypesY = 306, kButtonsY = 342;
 constexpr int kButtonGap = 8;
+constexpr int kChooserButtonWidth = 96;  // "Speichern" with its picture needs more than the boxes' 77
 
 // A file type's label in the menu: its '&', '/' and '_' shown as they are (a menu reads them as
 // an accelerator, a submenu and a divider), and '@' too.
@@ -96,12 +97,12 @@ FileChooser::FileChooser(const platform::ChooserRequest& request, const Area& wo
   list_->when(FL_WHEN_CHANGED);
   Label(kTypesY, "Dateityp:");
   types_ = InWindowFont(new Fl_Choice(Scaled(kFieldX), Scaled(kTypesY), Scaled(kFieldWidth), Scaled(kRowHeight)));
-  const int cancelX = kWidth - kMargin - kButtonWidth;
-  ok_ = new GlyphButton(Scaled(cancelX - kButtonGap - kButtonWidth), Scaled(kButtonsY), save ? "Speichern" : "\xC3\x96" "ffnen",
-                        Glyph::Tick);
+  const int cancelX = kWidth - kMargin - kChooserButtonWidth;
+  ok_ = new GlyphButton(Scaled(cancelX - kButtonGap - kChooserButtonWidth), Scaled(kButtonsY),
+                        save ? "Speichern" : "\xC3\x96" "ffnen", Glyph::Tick, kChooserButtonWidth);
   ok_->setDefault(true);
   ok_->callback(&FileChooser::onOk, this);
-  auto* cancel = new GlyphButton(Scaled(cancelX), Scaled(kButtonsY), "Abbruch", Glyph::Cross);
+  auto* cancel = new GlyphButton(Scaled(cancelX), Scaled(kButtonsY), "Abbruch", Glyph::Cross, kChooserButtonWidth);
   cancel->callback(&FileChooser::onCancel, this);
   end();
 

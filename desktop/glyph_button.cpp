@@ -19,8 +19,8 @@ constexpr int kEdge = 3;      // the least room between the button's edge and it
 
 }  // namespace
 
-GlyphButton::GlyphButton(int x, int y, const char* label, Glyph glyph)
-    : Fl_Button(x, y, Scaled(kButtonWidth), Scaled(kButtonHeight), label), glyph_(glyph) {
+GlyphButton::GlyphButton(int x, int y, const char* label, Glyph glyph, int layoutWidth)
+    : Fl_Button(x, y, Scaled(layoutWidth), Scaled(kButtonHeight), label), glyph_(glyph) {
   labelfont(FL_HELVETICA_BOLD);
   labelsize(WindowFontSize());
 }

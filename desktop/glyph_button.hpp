@@ -15,8 +15,9 @@ enum class Glyph { Tick, NoEntry, Cross };
 
 class GlyphButton : public Fl_Button {
  public:
-  // At (x, y) on the screen, already scaled; the size is the scaled button size.
-  GlyphButton(int x, int y, const char* label, Glyph glyph);
+  // At (x, y) on the screen, already scaled; the size is the scaled button size, `layoutWidth`
+  // pixels of the layouts wide.
+  GlyphButton(int x, int y, const char* label, Glyph glyph, int layoutWidth = kButtonWidth);
   // The button Enter presses while the focus is on no other button.
   void setDefault(bool isDefault) { default_ = isDefault; }
   // Whether the dark frame is drawn now.
