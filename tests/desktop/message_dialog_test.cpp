@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/helper.hpp"
 #include "desktop/glyph_button.hpp"
@@ -32,6 +33,27 @@ using platform::BoxAnswer;
 using platform::BoxKind;
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+
+// The pixels of a window's rectangle as the screen shows it once painted, RGB.
+std::vector<uchar> Painted(Fl_Window* window, int x, int y, int w, int h) {
+  XWindowAttributes attributes{};
+  for (int i = 0; i < 200; ++i) {
+    Fl::check();
+    if (XGetWindowAttributes(fl_display, fl_xid(window), &attributes) && attributes.map_state == IsViewable) break;
+    ::usleep(10000);
+  }
+  // Its first exposure served, so that what is drawn next stays on the screen.
+  for (int i = 0; i < 5; ++i) {
+    Fl::check();
+    ::usleep(10000);
+  }
+  window->redraw();
+  Fl::flush();
+  XSync(fl_display, False);
+  window->make_current();
+  std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, x, y, w, h));
+  return pixels ? std::vector<uchar>(pixels.get(), pixels.get() + w * h * 3) : std::vector<uchar>();
+}
 
 class MessageDialogs : public ::testing::Test {
  protected:
@@ -216,6 +238,52 @@ TEST_F(MessageDialogs, TheDefaultButtonIsFramedWhileNoOtherButtonHasTheFocus) {
   Fl::check();
 }
 
+// The Abbruch button's cross keeps a gap to its caption; the password's stars are large enough to
+// count (they were 4 pixels high).
+TEST_F(MessageDialogs, PicturesKeepApartFromTheirCaptionsAndStarsAreLegible) {
+  auto* dialog = new PasswordDialog(workArea, [](bool, std::string_view) {});
+  dialog->open();
+  testing::PressKey(dialog, 'a', "a");
+  const Fl_Widget* cancel = nullptr;
+  for (int i = 0; i < dialog->children(); ++i) {
+    if (dialog->child(i)->label() != nullptr && std::strcmp(dialog->child(i)->label(), "Abbruch") == 0) cancel = dialog->child(i);
+  }
+  ASSERT_NE(cancel, nullptr);
+  const std::vector<uchar> button = Painted(dialog, cancel->x() + 2, cancel->y() + 4, cancel->w() - 4, cancel->h() - 8);
+  ASSERT_FALSE(button.empty());
+  const int width = cancel->w() - 4, height = cancel->h() - 8;
+  int crossRight = -1, textLeft = width;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const uchar* p = &button[(row * width + column) * 3];
+      if (p[0] > 150 && p[1] < 90 && p[2] < 90) crossRight = std::max(crossRight, column);
+    }
+  }
+  for (int row = 0; row < height; ++row) {
+    for (int column = crossRight + 1; column < width; ++column) {
+      const uchar* p = &button[(row * width + column) * 3];
+      if (p[0] < 90 && p[1] < 90 && p[2] < 90) textLeft = std::min(textLeft, column);
+    }
+  }
+  ASSERT_GE(crossRight, 0) << "no cross";
+  EXPECT_GE(textLeft - crossRight - 1, 3) << "the cross touches its caption";
+  // The entry field's ink, the focus elsewhere so that no caret is drawn: the star alone.
+  const_cast<Fl_Widget*>(cancel)->take_focus();
+  const std::vector<uchar> entry = Painted(dialog, 72 + 3, 43 + 3, 40, 14);
+  int inkRows = 0;
+  for (int row = 0; row < 14; ++row) {
+    bool ink = false;
+    for (int column = 0; column < 40; ++column) {
+      const uchar* p = &entry[(row * 40 + column) * 3];
+      ink = ink || (p[0] < 90 && p[1] < 90 && p[2] < 90);
+    }
+    inkRows += ink ? 1 : 0;
+  }
+  EXPECT_GE(inkRows, 6) << "a star this low is hard to count";
+  dialog->finish(false);
+  Fl::check();
+}
+
 // On a screen of twice the density every length of the layouts doubles, and the font with it.
 TEST_F(MessageDialogs, TheLayoutsAreMultipliedByTheScreensScale) {
   SetScale(2);
@@ -251,21 +319,9 @@ TEST_F(MessageDialogs, AtSignsAndAmpersandsAreShownAsTheyAre) {
   const std::string text = "kunde@firma.de & Co";
   MessageDialog* dialog = open(BoxKind::Information, text);
   ASSERT_EQ(dialog->lines(), std::vector<std::string>{text});
-  // Painted: viewable, drawn once more, and the server through with it.
-  XWindowAttributes attributes{};
-  for (int i = 0; i < 200; ++i) {
-    Fl::check();
-    if (XGetWindowAttributes(fl_display, fl_xid(dialog), &attributes) && attributes.map_state == IsViewable) break;
-    ::usleep(10000);
-  }
-  ASSERT_EQ(attributes.map_state, IsViewable);
-  dialog->redraw();
-  Fl::flush();
-  XSync(fl_display, False);
-  dialog->make_current();
   const int left = 16 + 32 + 16, width = dialog->w() - left;
-  std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, left, 16, width, 32));
-  ASSERT_NE(pixels, nullptr);
+  const std::vector<uchar> pixels = Painted(dialog, left, 16, width, 32);
+  ASSERT_FALSE(pixels.empty());
   int rightmostInk = -1;
   for (int row = 0; row < 32; ++row) {
     for (int column = 0; column < width; ++column) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -72,17 +74,23 @@ std::string AtomName(Display* display, unsigned long atom) {
   return text;
 }
 
-// The top-level window whose WM_NAME holds `name` (UTF-8), 0 if none.
-Window FindTopLevel(Display* display, const char* name) {
-  XSync(display, False);
-  Window root = 0, parent = 0, *children = nullptr, found = 0;
+// The window below `parent` (two levels deep: a window manager's frame holds the window) whose
+// WM_NAME holds `name` (UTF-8), 0 if none.
+Window FindNamed(Display* display, Window parent, const char* name, int depth) {
+  Window root = 0, up = 0, *children = nullptr, found = 0;
   unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+  if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return 0;
   for (unsigned i = 0; i < count && found == 0; ++i) {
     if (ReadProperty(display, children[i], "WM_NAME").text == name) found = children[i];
+    else if (depth > 1) found = FindNamed(display, children[i], name, depth - 1);
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+Window FindTopLevel(Display* display, const char* name) {
+  XSync(display, False);
+  return FindNamed(display, DefaultRootWindow(display), name, 2);
 }
 
 class DesktopWindows : public ::testing::Test {
@@ -352,6 +360,9 @@ TEST_F(DesktopWindows, PasswordAnsweredByTyping) {
 // UTF-8, a box never transient for the wait window (which would cost it its title bar), no
 // minimise box where the layout has none. The helper writes no preference file.
 TEST_F(DesktopWindows, EveryWindowHasTheMannersAWindowManagerReads) {
+  const std::filesystem::path kSystemPreferences = "/etc/fltk/fltk.org/fltk.prefs";
+  std::error_code none;
+  const auto systemPreferencesBefore = std::filesystem::last_write_time(kSystemPreferences, none);
   desktop.shutDown();
   testing::TemporaryDirectory home("home");
   const std::string previousHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
@@ -393,7 +404,72 @@ TEST_F(DesktopWindows, EveryWindowHasTheMannersAWindowManagerReads) {
   CLOSEWAIT();
   desktop.shutDown();
   EXPECT_TRUE(std::filesystem::is_empty(home.path())) << "FLTK wrote its preferences";
+  if (std::filesystem::exists(kSystemPreferences)) {
+    EXPECT_EQ(std::filesystem::last_write_time(kSystemPreferences), systemPreferencesBefore) << "rewritten as root";
+  }
   ::setenv("HOME", previousHome.c_str(), 1);
+}
+
+// Whether a window manager holds the root window's redirection (asking for it fails then).
+bool WindowManagerRunning(Display* display) {
+  static bool refused = false;
+  refused = false;
+  const auto previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
+    refused = error->error_code == BadAccess;
+    return 0;
+  });
+  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+  XSync(display, False);
+  if (!refused) XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return refused;
+}
+
+// Under a reparenting window manager (twm), a box shown while the wait window is open gets its
+// frame with the title bar, as every other window does.
+TEST_F(DesktopWindows, UnderAWindowManagerABoxOverTheWaitWindowKeepsItsTitleBar) {
+  testing::TemporaryDirectory home("twm");
+  const std::string twmrc = home.string() + "/twmrc";
+  // The fonts of xfonts-base: twm ends when it cannot open its default fonts.
+  std::ofstream(twmrc) << "NoGrabServer\nRandomPlacement\nTitleFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                          "ResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+  std::atomic<pid_t> twm = -1;
+  std::thread manager([&] {
+    testing::RunProgram({"twm", "-f", twmrc}, {"HOME=" + home.string(), "DISPLAY=" + server->display()}, [&](pid_t pid) { twm = pid; });
+  });
+  const bool managing = eventually([&] { return WindowManagerRunning(x()); });
+  const auto frameOf = [&](Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(x(), window, &root, &parent, &children, &count);
+    if (children != nullptr) XFree(children);
+    return parent;
+  };
+  bool shown = false;
+  if (managing) {
+    WAITWINDOW("Bitte warten", "");
+    auto answer = std::async(std::launch::async, [] { return JANEIN("Weiter?", ""); });
+    Window box = 0;
+    shown = eventually([&] { return (box = find("Best\xC3\xA4tigen")) != 0 && geometry(box).viewable; });
+    if (shown) {
+      const Window frame = frameOf(box);
+      XWindowAttributes framed{}, client{};
+      XGetWindowAttributes(x(), frame, &framed);
+      XGetWindowAttributes(x(), box, &client);
+      EXPECT_NE(frame, DefaultRootWindow(x())) << "twm did not frame the box";
+      EXPECT_GE(framed.height, client.height + 10) << "no title bar above the box";
+      tools().press(std::to_string(box), "Return");
+    }
+    // A box that never shows or never answers is ended with its helper.
+    if (answer.wait_for(5s) != std::future_status::ready) ::kill(desktop.helperPid(), SIGKILL);
+    answer.wait();
+    CLOSEWAIT();
+  }
+  if (twm > 0) ::kill(twm, SIGTERM);
+  manager.join();
+  ASSERT_TRUE(managing) << "twm did not start";
+  ASSERT_TRUE(shown) << "no box";
 }
 
 // With a window manager's work area (a panel above and below), a box of 128 lines and the gauge
