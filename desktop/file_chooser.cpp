@@ -94,7 +94,7 @@ FileChooser::FileChooser(const platform::ChooserRequest& request, const Area& wo
   list_->format_char(0);  // a name is shown as it is, whatever its first character
   list_->scrollbar_size(Scaled(16));
   list_->callback(&FileChooser::onList, this);
-  list_->when(FL_WHEN_CHANGED);
+  list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);  // a double click on the selected entry too
   Label(kTypesY, "Dateityp:");
   types_ = InWindowFont(new Fl_Choice(Scaled(kFieldX), Scaled(kTypesY), Scaled(kFieldWidth), Scaled(kRowHeight)));
   const int cancelX = kWidth - kMargin - kChooserButtonWidth;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "mervant/dialogs.hpp"
 #include "mervant/mervant.hpp"
 #include "platform/toolkits/desktop_toolkit.hpp"
 #include "support/temporary_directory.hpp"
@@ -470,6 +471,35 @@ TEST_F(DesktopWindows, UnderAWindowManagerABoxOverTheWaitWindowKeepsItsTitleBar)
   manager.join();
   ASSERT_TRUE(managing) << "twm did not start";
   ASSERT_TRUE(shown) << "no box";
+}
+
+// The chooser's list answers the mouse: a double click opens a folder, and then a file.
+TEST_F(DesktopWindows, ADoubleClickOpensAFolderAndChoosesAFile) {
+  const testing::TemporaryDirectory made("list");
+  std::filesystem::create_directory(made.path() / "archiv");
+  std::ofstream(made.path() / "archiv" / "alt.dat") << "A";
+  std::ofstream(made.path() / "neu.dat") << "N";
+  char chosen[256] = {};
+  const std::string directory = made.string();
+  auto answer = std::async(std::launch::async, [&] {
+    return DOFILEOPEN(WindowHandle{0}, AnswerBuffer{chosen}, directory.c_str(), FilterList{"\0"}, "Kunden");
+  });
+  Window chooser = 0;
+  if (eventually([&] { return (chooser = find("Kunden")) != 0 && geometry(chooser).viewable; })) {
+    // The list's second entry ("archiv/", then "alt.dat" inside it), 88 pixels down.
+    const std::string id = std::to_string(chooser);
+    for (int i = 0; i < 2; ++i) {
+      tools().run({"xdotool", "mousemove", "--window", id, "40", "88", "click", "--repeat", "2", "--delay", "60", "1"});
+      std::this_thread::sleep_for(200ms);
+    }
+  }
+  if (answer.wait_for(5s) != std::future_status::ready) {
+    ::kill(desktop.helperPid(), SIGKILL);
+    answer.wait();
+    FAIL() << "the double clicks chose nothing";
+  }
+  EXPECT_TRUE(answer.get());
+  EXPECT_EQ(std::string(chosen), directory + "/archiv/alt.dat");
 }
 
 // With a window manager's work area (a panel above and below), a box of 128 lines and the gauge
