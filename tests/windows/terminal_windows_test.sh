@@ -76,6 +76,16 @@ await_or_fail '^finished'
 check "the area cleared on close" test "$(screen | grep -c 'Sichern\|Kopieren')" -eq 0
 check "the output goes on below the answers" test "$(screen | grep -B4 '^finished' | grep -c '^TRUE$')" -ge 1
 
+# Ended by Ctrl-C while the area holds the bottom rows, the command gives them back: what comes
+# after scrolls down to the last row again.
+tmux_ send-keys -t t "clear; printf 'GAUGEWINDOW Kopieren 50\\nDELAY 30000\\n' | $mervant --toolkit=terminal --batch" Enter
+await_or_fail 'Kopieren \[#\{20\}'
+tmux_ send-keys -t t C-c
+tmux_ send-keys -t t "seq 1 40; echo after-interrupt" Enter
+await_or_fail '^after-interrupt'
+check "no gauge left after Ctrl-C" test "$(screen | grep -c 'Kopieren')" -eq 0
+check "the output reaches the last rows again" test "$(screen | sed -n 29p)" = "after-interrupt"
+
 # A dumb terminal gets plain lines: no sequences, no question to the terminal (what the terminal
 # is sent is logged by tmux).
 tmux_ pipe-pane -t t -o "cat >>$work/sent"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,6 +35,64 @@ int TerminalRows(int fd) {
   winsize size{};
   return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
 }
+
+// A signal that would end the process while the area holds the bottom rows gives them back first,
+// so that the terminal does not keep its scroll region after the process. Only signals at their
+// default are caught (a host that handles or ignores one goes on, and the area with it); the
+// handler writes what it was given beforehand, puts the default back and raises the signal again.
+class ScopedRowsGivenBackOnSignal {
+ public:
+  ScopedRowsGivenBackOnSignal() = default;
+  ScopedRowsGivenBackOnSignal(const ScopedRowsGivenBackOnSignal&) = delete;
+  ScopedRowsGivenBackOnSignal& operator=(const ScopedRowsGivenBackOnSignal&) = delete;
+  ~ScopedRowsGivenBackOnSignal() { set(std::string_view()); }
+
+  // What gives the rows back; empty: nothing held, the handlers go.
+  void set(std::string_view release) {
+    const std::size_t length = std::min(release.size(), sizeof release_ - 1);
+    releaseLength_ = 0;  // not written while it changes
+    std::memcpy(release_, release.data(), length);
+    releaseLength_ = length;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      struct sigaction current{};
+      ::sigaction(kSignals[i], nullptr, &current);
+      if (length > 0 && !caught_[i] && current.sa_handler == SIG_DFL) {
+        struct sigaction ours{};
+        ours.sa_handler = &onSignal;
+        sigemptyset(&ours.sa_mask);
+        ::sigaction(kSignals[i], &ours, nullptr);
+        caught_[i] = true;
+      } else if (length == 0 && caught_[i]) {
+        // Put back only where the handler is still ours: the host may have set its own since.
+        if (current.sa_handler == &onSignal) {
+          struct sigaction standard{};
+          standard.sa_handler = SIG_DFL;
+          ::sigaction(kSignals[i], &standard, nullptr);
+        }
+        caught_[i] = false;
+      }
+    }
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+  static void onSignal(int signal) {
+    const int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      (void)!::write(fd, release_, releaseLength_);
+      ::close(fd);
+    }
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+  }
+
+  static inline char release_[64] = {};
+  static inline volatile std::size_t releaseLength_ = 0;
+  bool caught_[std::size(kSignals)] = {};
+};
 
 // The lines the open wait and gauge windows show, as one area of the terminal. Where the terminal
 // has a scroll region, the area keeps the bottom rows and everything else the terminal shows (the
@@ -77,6 +136,12 @@ class TerminalArea {
     ::close(fd);
   }
 
+  // The rows from `firstRow` down cleared and the whole screen scrolling again, the cursor where
+  // it was.
+  static std::string rowsGivenBack(int firstRow) {
+    return "\x1b" "7\x1b[r\x1b[" + std::to_string(firstRow) + ";1H\x1b[J\x1b" "8";
+  }
+
   // The sequences that keep `lines` in the bottom rows of a terminal `rows` high (0: give the
   // rows back), the cursor back where the rest of the output goes on.
   std::string pinned(const std::vector<std::string>& lines, int rows) {
@@ -85,7 +150,7 @@ class TerminalArea {
     if (count != reserved_ || rows != rows_) {
       if (reserved_ > 0) {
         // The old rows cleared and the whole screen scrolling again.
-        out += "\x1b" "7\x1b[r\x1b[" + std::to_string(rows_ - reserved_ + 1) + ";1H\x1b[J\x1b" "8";
+        out += rowsGivenBack(rows_ - reserved_ + 1);
       }
       if (count > 0) {
         // Room below the cursor: as many lines scrolled up as the area needs (an index keeps the
@@ -97,6 +162,8 @@ class TerminalArea {
       }
       reserved_ = count;
       rows_ = rows;
+      // What gives the rows back should the process end by a signal now.
+      signals_.set(count > 0 ? rowsGivenBack(rows - count + 1) : std::string());
     }
     if (count == 0) return out;
     out += "\x1b" "7";
@@ -109,6 +176,7 @@ class TerminalArea {
   std::mutex lock_;
   std::vector<std::string> wait_;
   std::optional<std::string> gauge_;
+  ScopedRowsGivenBackOnSignal signals_;
   int reserved_ = 0;  // bottom rows the area holds
   int rows_ = 0;      // the terminal's height when they were reserved
 };
