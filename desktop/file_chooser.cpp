@@ -25,13 +25,13 @@ constexpr int kPlaceY = 12, kNameY = 36, kListY = 66, kListHeight = 232, kTypesY
 constexpr int kButtonGap = 8;
 constexpr int kChooserButtonWidth = 96;  // "Speichern" with its picture needs more than the boxes' 77
 
-// A file type's label in the menu: its '&', '/' and '_' shown as they are (a menu reads them as
-// an accelerator, a submenu and a divider), and '@' too.
+// A file type's label in the menu: its '&' and '@' shown as they are (a label reads them as an
+// accelerator and a symbol). The menu is copied from items, so '/' and '_' are no submenu or
+// divider.
 std::string MenuLabel(std::string_view description) {
   std::string label;
   for (const char c : description) {
     if (c == '&' || c == '@') label += c;
-    if (c == '/' || c == '_') label += '\\';
     label += c;
   }
   return label;
@@ -135,7 +135,7 @@ void FileChooser::open() {
 
 std::vector<std::string> FileChooser::filterLabels() const {
   std::vector<std::string> labels;
-  for (const platform::ChooserFilter& filter : request_.filters) labels.push_back(filter.description);
+  for (int i = 0; i < types_->size() - 1; ++i) labels.emplace_back(types_->text(i));
   return labels;
 }
 

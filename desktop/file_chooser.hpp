@@ -36,7 +36,8 @@ class FileChooser final : public Fl_Double_Window {
   // the last name comes in an error box over it.
   void open();
 
-  // What the chooser shows now: the labels of its file types, the one selected, the directory,
+  // What the chooser shows now: the labels of its file types (in the menu's form: "&&" shows one
+  // "&"), the one selected, the directory,
   // the entries of its list (folders with their closing slash) and the name field.
   std::vector<std::string> filterLabels() const;
   int selectedFilter() const;

@@ -4,14 +4,10 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 
-#include "platform/system/codepage.hpp"
 #include "desktop/glyph_button.hpp"
 #include "desktop/pictures.hpp"
 #include "platform/toolkits/text_wrap.hpp"

@@ -118,7 +118,7 @@ testing::FltkDisplay* FileChoosers::display = nullptr;
 TEST_F(FileChoosers, TheHostsFileTypesShowTheirFilesTheFirstSelected) {
   FileChooser& chooser = open(ChooserKind::Open, {{"Daten (*.DAT)", {"*.DAT"}}, {"Texte & Listen", {"*.txt", "*.LST"}},
                                                   {"Alle Dateien", {"*.*"}}});
-  EXPECT_EQ(chooser.filterLabels(), (std::vector<std::string>{"Daten (*.DAT)", "Texte & Listen", "Alle Dateien"}));
+  EXPECT_EQ(chooser.filterLabels(), (std::vector<std::string>{"Daten (*.DAT)", "Texte && Listen", "Alle Dateien"}));
   EXPECT_EQ(chooser.selectedFilter(), 0);
   EXPECT_EQ(files(chooser.shownNames()), (std::vector<std::string>{"LIEFERANTEN.DAT", "kunden.dat"}));
   const auto shown = chooser.shownNames();
