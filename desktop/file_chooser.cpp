@@ -50,7 +50,7 @@ W* InWindowFont(W* widget) {
 }
 
 Fl_Box* Label(int y, const char* text) {
-  auto* label = InWindowFont(new Fl_Box(Scaled(kMargin), Scaled(y), Scaled(kLabelWidth), Scaled(kRowHeight), text));
+  auto* label = InWindowFont(new Fl_Box(Scaled(kMargin), y, Scaled(kLabelWidth), Scaled(kRowHeight), text));
   label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
   return label;
 }
@@ -85,24 +85,30 @@ FileChooser::FileChooser(const platform::ChooserRequest& request, const Area& wo
   label(caption_.c_str());
   const bool save = request_.kind == platform::ChooserKind::Save;
   begin();
-  Label(kPlaceY, "Verzeichnis:");
+  // On a work area lower than the layout the list gives up rows (keeping five), so that the file
+  // types and the buttons stay on the screen.
+  const int mostHeight = workArea.height - FrameTop() - FrameSide();
+  const int shorter = std::clamp(h() - mostHeight, 0, Scaled(kListHeight - 5 * 16));
+  size(w(), h() - shorter);
+  const int typesY = Scaled(kTypesY) - shorter, buttonsY = Scaled(kButtonsY) - shorter;
+  Label(Scaled(kPlaceY), "Verzeichnis:");
   place_ = InWindowFont(new Fl_Box(Scaled(kFieldX), Scaled(kPlaceY), Scaled(kFieldWidth), Scaled(kRowHeight)));
   place_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-  Label(kNameY, "Dateiname:");
+  Label(Scaled(kNameY), "Dateiname:");
   name_ = InWindowFont(new Fl_Input(Scaled(kFieldX), Scaled(kNameY), Scaled(kFieldWidth), Scaled(kRowHeight)));
-  list_ = InWindowFont(new Fl_Hold_Browser(Scaled(kMargin), Scaled(kListY), Scaled(kWidth - 2 * kMargin), Scaled(kListHeight)));
+  list_ = InWindowFont(new Fl_Hold_Browser(Scaled(kMargin), Scaled(kListY), Scaled(kWidth - 2 * kMargin), Scaled(kListHeight) - shorter));
   list_->format_char(0);  // a name is shown as it is, whatever its first character
   list_->scrollbar_size(Scaled(16));
   list_->callback(&FileChooser::onList, this);
   list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);  // a double click on the selected entry too
-  Label(kTypesY, "Dateityp:");
-  types_ = InWindowFont(new Fl_Choice(Scaled(kFieldX), Scaled(kTypesY), Scaled(kFieldWidth), Scaled(kRowHeight)));
+  Label(typesY, "Dateityp:");
+  types_ = InWindowFont(new Fl_Choice(Scaled(kFieldX), typesY, Scaled(kFieldWidth), Scaled(kRowHeight)));
   const int cancelX = kWidth - kMargin - kChooserButtonWidth;
-  ok_ = new GlyphButton(Scaled(cancelX - kButtonGap - kChooserButtonWidth), Scaled(kButtonsY),
+  ok_ = new GlyphButton(Scaled(cancelX - kButtonGap - kChooserButtonWidth), buttonsY,
                         save ? "Speichern" : "\xC3\x96" "ffnen", Glyph::Tick, kChooserButtonWidth);
   ok_->setDefault(true);
   ok_->callback(&FileChooser::onOk, this);
-  auto* cancel = new GlyphButton(Scaled(cancelX), Scaled(kButtonsY), "Abbruch", Glyph::Cross, kChooserButtonWidth);
+  auto* cancel = new GlyphButton(Scaled(cancelX), buttonsY, "Abbruch", Glyph::Cross, kChooserButtonWidth);
   cancel->callback(&FileChooser::onCancel, this);
   end();
 

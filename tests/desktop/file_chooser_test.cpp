@@ -65,7 +65,8 @@ class FileChoosers : public ::testing::Test {
     for (int i = 0; i < 10; ++i) Fl::check();  // the closed chooser goes
   }
 
-  FileChooser& open(ChooserKind kind, std::vector<platform::ChooserFilter> filters = {}, std::string refusal = {}) {
+  FileChooser& open(ChooserKind kind, std::vector<platform::ChooserFilter> filters = {}, std::string refusal = {},
+                    Area workArea = {0, 0, 1280, 1024}) {
     ChooserRequest request;
     request.kind = kind;
     request.directory = directory_;
@@ -73,7 +74,7 @@ class FileChoosers : public ::testing::Test {
     request.refusal = std::move(refusal);
     closed_ = false;
     chosen_.reset();
-    chooser_ = new FileChooser(request, Area{0, 0, 1280, 1024}, [this](std::optional<std::string> chosen) {
+    chooser_ = new FileChooser(request, workArea, [this](std::optional<std::string> chosen) {
       closed_ = true;
       chosen_ = std::move(chosen);
     });
@@ -204,6 +205,15 @@ TEST_F(FileChoosers, LooksLikeTheBoxes) {
     EXPECT_EQ(widget->labelsize(), WindowFontSize());
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"Verzeichnis:", "Dateiname:", "Dateityp:", "Speichern", "Abbruch"}));
+}
+
+// On a low work area the list gives up rows, and the whole chooser stays inside it.
+TEST_F(FileChoosers, OnALowWorkAreaTheListIsShorter) {
+  const Area low{0, 50, 1280, 330};
+  FileChooser& chooser = open(ChooserKind::Open, {}, {}, low);
+  EXPECT_GE(chooser.y(), low.y + FrameTop());
+  EXPECT_LE(chooser.y() + chooser.h(), low.y + low.height - FrameSide());
+  for (int i = 0; i < chooser.children(); ++i) EXPECT_LE(chooser.child(i)->y() + chooser.child(i)->h(), chooser.h());
 }
 
 // The error box open over the chooser, if any.
