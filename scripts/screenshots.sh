@@ -31,9 +31,25 @@ twm_pid=""
 trap 'kill $twm_pid 2>/dev/null || true; mervant_stop_xvfb' EXIT
 
 # A folder for the choosers, with names whose order shows: folders first, umlauts in their place.
-files="$MERVANT_XVFB_HOME/Kasse/Daten"
-mkdir -p "$files/Archiv" "$files/Ältere Daten"
-for name in Übersicht.txt kunden.dat LIEFERANTEN.DAT artikel.dat Zahlungen.dat; do : >"$files/$name"; done
+# The choosers show its path: where a mount namespace of our own can be had (as root), the folder
+# is on a tmpfs at /mnt there, so that the pictures show no path of the machine that took them.
+make_folder() {
+  mkdir -p "$1/Archiv" "$1/Ältere Daten"
+  for name in Übersicht.txt kunden.dat LIEFERANTEN.DAT artikel.dat Zahlungen.dat; do : >"$1/$name"; done
+}
+in_folder() {  # in_folder COMMAND...: the command where $files is
+  if [ "$files" = /mnt/Kasse/Daten ]; then
+    unshare --mount sh -c "mount -t tmpfs mervant /mnt && $(declare -f make_folder) && make_folder /mnt/Kasse/Daten && exec \"\$@\"" sh "$@"
+  else
+    "$@"
+  fi
+}
+if unshare --mount true 2>/dev/null; then
+  files=/mnt/Kasse/Daten
+else
+  files="$MERVANT_XVFB_HOME/Kasse/Daten"
+  make_folder "$files"
+fi
 
 # shoot NAME PATTERN COMMAND...: shows the window, takes it (with the window manager's frame,
 # where there is one) into $images/NAME.png and answers it with $SHOOT_KEY (Return). With
@@ -73,8 +89,8 @@ shoot_all() {
   shoot wait-window "^Wait$" sh -c "{ echo 'WAITWINDOW \"Die Artikeldatei wird gesichert.\" \"Bitte warten Sie einen Moment.\"'; echo 'DELAY 1500'; } | '$mervant' --batch"
   shoot gauge-window "^GaugeWindow$" sh -c "{ echo 'GAUGEWINDOW \"&Kopieren der Artikeldatei\" 63'; echo 'DELAY 1500'; } | '$mervant' --batch"
   SHOOT_TYPE=geheim shoot password-dialog "^Passwort$" "$mervant" PASSWORD geheim
-  SHOOT_KEY=Escape shoot open-chooser "^Kunden laden$" "$mervant" DOFILEOPEN 0 "$files" 'Daten (*.DAT)\0*.DAT\0Alle Dateien\0*.*\0' "Kunden laden"
-  SHOOT_KEY=Escape SHOOT_TYPE=neu.dat shoot save-chooser "^Speichern unter$" "$mervant" DOFILESAVE 0 "$files" 'Daten (*.DAT)\0*.DAT\0' ""
+  SHOOT_KEY=Escape shoot open-chooser "^Kunden laden$" in_folder "$mervant" DOFILEOPEN 0 "$files" 'Daten (*.DAT)\0*.DAT\0Alle Dateien\0*.*\0' "Kunden laden"
+  SHOOT_KEY=Escape SHOOT_TYPE=neu.dat shoot save-chooser "^Speichern unter$" in_folder "$mervant" DOFILESAVE 0 "$files" 'Daten (*.DAT)\0*.DAT\0' ""
 }
 
 # On the bare server first, then under twm.
