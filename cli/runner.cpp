@@ -88,6 +88,8 @@ passed over.
 Answers are buffered and written out whenever no more input is ready, and each at once to a
 terminal, so a call typed or sent by a co-process is answered at once; they are also written out
 before a routine that may show a window or start a program runs, so that they come first.
+The wait and gauge windows stay open only in --batch, until CLOSEWAIT or CLOSEGAUGE or the
+end of the input: a single call (mervant WAITWINDOW ...) shows its window and ends with it.
 
 WAITEXEC waits until the program it started and every copy of it have ended. A copy is a process
 of the same user that runs the same program: the same script (started by its name, or given to an

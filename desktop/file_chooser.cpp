@@ -1,70 +1,33 @@
 #include "desktop/file_chooser.hpp"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Choice.H>
-#include <FL/Fl_File_Browser.H>
-#include <FL/Fl_File_Chooser.H>
-#include <FL/Fl_File_Input.H>
-#include <FL/Fl_Return_Button.H>
-#include <FL/fl_ask.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/fl_draw.H>
 
-#include <cstring>
-#include <set>
+#include <algorithm>
 
-#include "platform/system/codepage.hpp"
+#include "desktop/glyph_button.hpp"
 #include "desktop/message_dialog.hpp"
 #include "platform/system/paths.hpp"
 
 namespace mervant::desktop {
 namespace {
 
-// More alternatives than this for one pattern: the letters and '?' after that stay as the host
-// wrote them (a letter in its case, '?' matching one byte).
-constexpr std::size_t kMostAlternatives = 256;
+// The layout, in the layouts' pixels: a column of labels, a column of fields, the list between
+// the name and the file types, the buttons at the bottom right.
+constexpr int kWidth = 440, kHeight = 381;
+constexpr int kMargin = 12, kLabelWidth = 88, kFieldX = kMargin + kLabelWidth + 4, kFieldWidth = kWidth - kFieldX - kMargin;
+constexpr int kRowHeight = 22;
+constexpr int kPlaceY = 12, kNameY = 36, kListY = 66, kListHeight = 232, kTypesY = 306, kButtonsY = 342;
+constexpr int kButtonGap = 8;
+constexpr int kChooserButtonWidth = 96;  // "Speichern" with its picture needs more than the boxes' 77
 
-// FLTK matches bytes, the host's patterns characters: '?' becomes one UTF-8 sequence of each
-// length. Plain alternatives, since FLTK does not take a group inside a group.
-const std::vector<std::string> kOneCharacter = {"[\x01-\x7F]", "[\xC0-\xDF]?", "[\xE0-\xEF]??", "[\xF0-\xF7]???"};
-
-// The alternatives FLTK needs for one pattern: both cases of each letter, every length of
-// character for '?', special characters escaped.
-void AddAlternatives(std::string_view pattern, std::vector<std::string>& out) {
-  std::vector<std::string> variants{""};
-  for (std::size_t i = 0; i < pattern.size();) {
-    const std::size_t start = i;
-    const auto c = platform::ReadUtf8(pattern, i);
-    if (!c) {
-      for (std::string& v : variants) v += pattern[i];
-      ++i;
-      continue;
-    }
-    const std::string_view bytes = pattern.substr(start, i - start);
-    std::vector<std::string> choices;
-    if (*c == '?') {
-      choices = kOneCharacter;
-    } else if (*c >= 0x80 && platform::OtherCase(*c) != *c) {
-      // Both cases of a letter beyond ASCII (FLTK matches ASCII letters in either case itself).
-      platform::AppendUtf8(choices.emplace_back(), *c);
-      platform::AppendUtf8(choices.emplace_back(), platform::OtherCase(*c));
-    }
-    if (!choices.empty() && variants.size() * choices.size() <= kMostAlternatives) {
-      std::vector<std::string> multiplied;
-      for (const std::string& v : variants) {
-        for (const std::string& choice : choices) multiplied.push_back(v + choice);
-      }
-      variants = std::move(multiplied);
-      continue;
-    }
-    const bool special = bytes.size() == 1 && std::string_view("\\[]{},|").find(bytes[0]) != std::string_view::npos;
-    for (std::string& v : variants) {
-      if (special) v += '\\';
-      v += bytes;
-    }
-  }
-  for (std::string& v : variants) out.push_back(std::move(v));
-}
-
-// A file type's label in the menu: its '&' and '@' shown as they are.
+// A file type's label in the menu: its '&' and '@' shown as they are (a label reads them as an
+// accelerator and a symbol). The menu is copied from items, so '/' and '_' are no submenu or
+// divider.
 std::string MenuLabel(std::string_view description) {
   std::string label;
   for (const char c : description) {
@@ -74,162 +37,105 @@ std::string MenuLabel(std::string_view description) {
   return label;
 }
 
-// The first widget of a type among a group's descendants.
+// The window font on a widget's label, and on its text where it has one.
 template <class W>
-W* FindWidget(Fl_Group* group) {
-  for (int i = 0; i < group->children(); ++i) {
-    Fl_Widget* child = group->child(i);
-    if (auto* found = dynamic_cast<W*>(child)) return found;
-    if (Fl_Group* inner = child->as_group()) {
-      if (W* found = FindWidget<W>(inner)) return found;
-    }
+W* InWindowFont(W* widget) {
+  widget->labelfont(FL_HELVETICA_BOLD);
+  widget->labelsize(WindowFontSize());
+  if constexpr (requires { widget->textfont(FL_HELVETICA_BOLD); }) {
+    widget->textfont(FL_HELVETICA_BOLD);
+    widget->textsize(WindowFontSize());
   }
-  return nullptr;
+  return widget;
 }
 
-// The chooser's texts in German; FLTK keeps them in its statics.
-void UseGermanLabels() {
-  Fl_File_Chooser::add_favorites_label = "Zu den Favoriten";
-  Fl_File_Chooser::all_files_label = "Alle Dateien (*)";
-  Fl_File_Chooser::custom_filter_label = "Eigener Filter";
-  Fl_File_Chooser::existing_file_label = "Bitte eine vorhandene Datei w\xC3\xA4hlen!";
-  Fl_File_Chooser::favorites_label = "Favoriten";
-  Fl_File_Chooser::filename_label = "Dateiname:";
-  Fl_File_Chooser::filesystems_label = "Dateisysteme";
-  Fl_File_Chooser::manage_favorites_label = "Favoriten verwalten";
-  Fl_File_Chooser::new_directory_label = "Neues Verzeichnis?";
-  Fl_File_Chooser::new_directory_tooltip = "Neues Verzeichnis anlegen";
-  Fl_File_Chooser::preview_label = "Vorschau";
-  Fl_File_Chooser::save_label = "Speichern";
-  Fl_File_Chooser::show_label = "Typ:";
-  Fl_File_Chooser::hidden_label = "Versteckte Dateien zeigen";
-  fl_cancel = "Abbrechen";
+Fl_Box* Label(int y, const char* text) {
+  auto* label = InWindowFont(new Fl_Box(Scaled(kMargin), y, Scaled(kLabelWidth), Scaled(kRowHeight), text));
+  label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  return label;
 }
 
-std::set<const Fl_Window*> openChoosers;
+std::string Joined(const std::string& directory, const std::string& name) {
+  return directory + (directory.ends_with('/') ? "" : "/") + name;
+}
+
+// The path without "." and "..", as the user reads it in the strip.
+std::string Normal(const std::string& path) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  return normal.empty() ? "/" : normal;
+}
 
 }  // namespace
 
-bool FileChooser::isOpenChooser(const Fl_Window* window) { return openChoosers.count(window) != 0; }
-
-std::string FltkPattern(const std::vector<std::string>& patterns) {
-  std::vector<std::string> alternatives;
-  for (const std::string& pattern : patterns) {
-    if (pattern == "*.*" || pattern == "*") return "*";
-    AddAlternatives(pattern, alternatives);
-  }
-  if (alternatives.empty()) return "*";
-  if (alternatives.size() == 1) return alternatives[0];
-  std::string group = "{";
-  for (std::size_t i = 0; i < alternatives.size(); ++i) group += (i > 0 ? "," : "") + alternatives[i];
-  return group + "}";
-}
-
-FileChooser::FileChooser(const platform::ChooserRequest& request, Closed closed)
-    : request_(request), closed_(std::move(closed)) {
-  UseGermanLabels();
-  const std::string caption =
-      request_.caption.empty() ? std::string(platform::DefaultChooserCaption(request_.kind)) : request_.caption;
+FileChooser::FileChooser(const platform::ChooserRequest& request, const Area& workArea, Closed closed)
+    : Fl_Double_Window(Scaled(kWidth), Scaled(kHeight)), request_(request), workArea_(workArea), closed_(std::move(closed)) {
+  caption_ = request_.caption.empty() ? std::string(platform::DefaultChooserCaption(request_.kind)) : request_.caption;
+  label(caption_.c_str());
   const bool save = request_.kind == platform::ChooserKind::Save;
-  chooser_ = std::make_unique<Fl_File_Chooser>(request_.directory.c_str(), "*",
-                                               save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE,
-                                               caption.c_str());
-  chooser_->newButton->window()->copy_label(caption.c_str());
-  chooser_->ok_label(save ? "Speichern" : "\xC3\x96" "ffnen");
-  chooser_->preview(0);
-  Fl_Group* window = chooser_->newButton->window();
-  types_ = FindWidget<Fl_Choice>(window);
-  list_ = FindWidget<Fl_File_Browser>(window);
-  name_ = FindWidget<Fl_File_Input>(window);
-
-  // The host's file types in place of FLTK's, which it reads from the labels' parentheses. The
-  // menu is copied from an array: add() would merge two types of the same description, and reads
-  // '/' and '_' in a label as a submenu and a divider.
-  if (request_.filters.empty()) {
-    typeLabels_.push_back("Alle Dateien");
-    patterns_.push_back("*");
-  }
-  for (const platform::ChooserFilter& filter : request_.filters) {
-    typeLabels_.push_back(MenuLabel(filter.description));
-    patterns_.push_back(FltkPattern(filter.patterns));
-  }
-  std::vector<Fl_Menu_Item> items(typeLabels_.size() + 1, Fl_Menu_Item{});  // the last one ends the menu
-  for (std::size_t i = 0; i < typeLabels_.size(); ++i) items[i].text = typeLabels_[i].c_str();
-  types_->copy(items.data());
-  types_->callback(&FileChooser::onFilterChosen, this);
-  types_->value(0);
-  list_->filter(patterns_[0].c_str());
-
-  nameCallback_ = name_->callback();
-  nameCallbackData_ = name_->user_data();
-  name_->callback(&FileChooser::onNameEdited, this);
-  ok_ = FindWidget<Fl_Return_Button>(window);
-  okCallback_ = ok_->callback();
-  okCallbackData_ = ok_->user_data();
+  begin();
+  // On a work area lower than the layout the list gives up rows (keeping five), so that the file
+  // types and the buttons stay on the screen.
+  const int mostHeight = workArea.height - FrameTop() - FrameSide();
+  const int shorter = std::clamp(h() - mostHeight, 0, Scaled(kListHeight - 5 * 16));
+  size(w(), h() - shorter);
+  const int typesY = Scaled(kTypesY) - shorter, buttonsY = Scaled(kButtonsY) - shorter;
+  Label(Scaled(kPlaceY), "Verzeichnis:");
+  place_ = InWindowFont(new Fl_Box(Scaled(kFieldX), Scaled(kPlaceY), Scaled(kFieldWidth), Scaled(kRowHeight)));
+  place_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+  Label(Scaled(kNameY), "Dateiname:");
+  name_ = InWindowFont(new Fl_Input(Scaled(kFieldX), Scaled(kNameY), Scaled(kFieldWidth), Scaled(kRowHeight)));
+  list_ = InWindowFont(new Fl_Hold_Browser(Scaled(kMargin), Scaled(kListY), Scaled(kWidth - 2 * kMargin), Scaled(kListHeight) - shorter));
+  list_->format_char(0);  // a name is shown as it is, whatever its first character
+  list_->scrollbar_size(Scaled(16));
+  list_->callback(&FileChooser::onList, this);
+  list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);  // a double click on the selected entry too
+  Label(typesY, "Dateityp:");
+  types_ = InWindowFont(new Fl_Choice(Scaled(kFieldX), typesY, Scaled(kFieldWidth), Scaled(kRowHeight)));
+  const int cancelX = kWidth - kMargin - kChooserButtonWidth;
+  ok_ = new GlyphButton(Scaled(cancelX - kButtonGap - kChooserButtonWidth), buttonsY,
+                        save ? "Speichern" : "\xC3\x96" "ffnen", Glyph::Tick, kChooserButtonWidth);
+  ok_->setDefault(true);
   ok_->callback(&FileChooser::onOk, this);
-  // "Abbrechen" is wider than the "Cancel" the layout was made for.
-  for (int i = 0; i < ok_->parent()->children(); ++i) {
-    Fl_Widget* button = ok_->parent()->child(i);
-    if (button->label() != nullptr && std::strcmp(button->label(), fl_cancel) == 0) {
-      constexpr int kWider = 14;
-      button->resize(button->x() - kWider, button->y(), button->w() + kWider, button->h());
-      ok_->position(ok_->x() - kWider, ok_->y());
-    }
+  auto* cancel = new GlyphButton(Scaled(cancelX), buttonsY, "Abbruch", Glyph::Cross, kChooserButtonWidth);
+  cancel->callback(&FileChooser::onCancel, this);
+  end();
+
+  // The host's file types, each its own entry (add() would merge two of the same label).
+  if (request_.filters.empty()) request_.filters.push_back({"Alle Dateien", {}});
+  for (const platform::ChooserFilter& filter : request_.filters) typeLabels_.push_back(MenuLabel(filter.description));
+  std::vector<Fl_Menu_Item> items(typeLabels_.size() + 1, Fl_Menu_Item{});  // the last one ends the menu
+  for (std::size_t i = 0; i < typeLabels_.size(); ++i) {
+    items[i].text = typeLabels_[i].c_str();
+    items[i].labelfont_ = FL_HELVETICA_BOLD;
+    items[i].labelsize_ = static_cast<Fl_Fontsize>(WindowFontSize());
   }
-}
+  types_->copy(items.data());
+  types_->value(0);
+  types_->callback(&FileChooser::onFilterChosen, this);
 
-std::string FileChooser::typedPath() const {
-  std::string path = name_->value();
-  const char* directory = chooser_->directory();
-  if (!path.empty() && path[0] != '/' && directory != nullptr && directory[0] != '\0') {
-    path = std::string(directory) + (directory[std::strlen(directory) - 1] == '/' ? "" : "/") + path;
-  }
-  return path;
-}
-
-bool FileChooser::refused() {
-  const std::string path = typedPath();
-  if (path.empty()) return false;
-  const platform::ChoiceCheck refusal = platform::CheckChosenPath(request_.kind, path, &platform::TypeOfPath);
-  if (refusal == platform::ChoiceCheck::Accepted) return false;
-  tell(platform::RefusalMessage(refusal, path));
-  return true;
-}
-
-void FileChooser::tell(const std::string& text) {
-  // Once the box is closed, the name in the field is selected, so that the next one typed
-  // replaces it.
-  auto* box = new MessageDialog(platform::BoxKind::Error, text, Fl::w(), Fl::h(), [this](platform::BoxAnswer) {
-    name_->take_focus();
-    name_->position(name_->size(), 0);
-  });
-  box->open();
-}
-
-// OK on a directory opens it, as Enter does; on a name only when the rules take it.
-void FileChooser::onOk(Fl_Widget* widget, void* self) {
-  auto* chooser = static_cast<FileChooser*>(self);
-  const std::string path = chooser->typedPath();
-  if (platform::TypeOfPath(path) == platform::PathType::Directory) {
-    chooser->chooser_->directory(path.c_str());
-    chooser->chooser_->rescan();
-    return;
-  }
-  if (!chooser->refused()) chooser->okCallback_(widget, chooser->okCallbackData_);
-}
-
-FileChooser::~FileChooser() {
-  Fl::remove_check(&FileChooser::onCheck, this);
-  openChoosers.erase(chooser_->newButton->window());
+  callback([](Fl_Widget* window, void*) { static_cast<FileChooser*>(window)->finish(std::nullopt); });
+  const Area place = CentredIn(workArea_, w(), h());
+  position(place.x, place.y);
+  size_range(w(), h(), w(), h());
+  set_modal();
+  enter(request_.directory.empty() ? std::string("/") : request_.directory);
 }
 
 void FileChooser::open() {
-  chooser_->show();
-  Fl_Window* window = chooser_->newButton->window();
-  SetLatin1WindowName(window);
-  window->position((Fl::w() - window->w()) / 2, (Fl::h() - window->h()) / 2);
-  openChoosers.insert(window);
-  Fl::add_check(&FileChooser::onCheck, this);
+  ShowWithManners(this, Frame::Dialog, Role::Modal);
+  name_->take_focus();
   if (!request_.refusal.empty()) tell(request_.refusal);
 }
 
@@ -247,71 +153,111 @@ std::vector<std::string> FileChooser::shownNames() const {
   return names;
 }
 
+std::string FileChooser::typedName() const { return name_->value(); }
+
 void FileChooser::selectFilter(int index) {
   types_->value(index);
-  applyFilter(index);
+  fill();
 }
 
-void FileChooser::applyFilter(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= patterns_.size()) return;
-  list_->filter(patterns_[static_cast<std::size_t>(index)].c_str());
-  chooser_->rescan_keep_filename();
+void FileChooser::fill() {
+  const int selected = std::clamp(types_->value(), 0, static_cast<int>(request_.filters.size()) - 1);
+  list_->clear();
+  for (const std::string& entry : platform::DirectoryEntries(directory_, request_.filters[static_cast<std::size_t>(selected)].patterns)) {
+    list_->add(entry.c_str());
+  }
 }
 
-void FileChooser::onFilterChosen(Fl_Widget*, void* self) {
-  auto* chooser = static_cast<FileChooser*>(self);
-  chooser->applyFilter(chooser->types_->value());
+void FileChooser::enter(const std::string& directory) {
+  directory_ = Normal(directory);
+  // A long path shows its end, where the folder the list holds is named.
+  fl_font(FL_HELVETICA_BOLD, WindowFontSize());
+  std::string tail = directory_, shown = directory_;
+  while (tail.size() > 1 && fl_width(shown.c_str()) > place_->w() - Scaled(4)) {
+    tail.erase(0, 1);
+    while (!tail.empty() && (static_cast<unsigned char>(tail[0]) & 0xC0) == 0x80) tail.erase(0, 1);
+    shown = "\xE2\x80\xA6" + tail;  // an ellipsis
+  }
+  place_->copy_label(shown.c_str());
+  fill();
 }
 
-// FLTK's field takes a relative name from the process's current directory and then leaves the
-// cursor where the text was replaced, so that the next key lands in the middle: names typed are
-// taken from the chooser's directory, the cursor goes to the end after each change the chooser
-// makes, and in Save As no completion is offered (Enter would otherwise take an existing file for
-// a new name).
-void FileChooser::onNameEdited(Fl_Widget* widget, void* self) {
-  auto* chooser = static_cast<FileChooser*>(self);
-  if (chooser->editingName_) return;
-  if (chooser->nameCallbackDepth_ > 0) {  // the chooser's own change of the field
-    chooser->nameCallback_(widget, chooser->nameCallbackData_);
+void FileChooser::openEntry(const std::string& shownName) {
+  if (shownName.ends_with('/')) {
+    enter(Joined(directory_, shownName.substr(0, shownName.size() - 1)));
+    name_->value("");
     return;
   }
-  Fl_File_Input* field = chooser->name_;
-  const std::string typed = field->value(), path = chooser->typedPath();
-  if (path != typed) {
-    const int cursor = field->position() + static_cast<int>(path.size() - typed.size());
-    field->value(path.c_str());
-    field->position(cursor);
-  }
-  // Enter takes the name as OK does: only a name the rules take.
-  const bool enter = Fl::event() == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter);
-  if (enter && platform::TypeOfPath(path) != platform::PathType::Directory && chooser->refused()) return;
-  const std::string before = field->value();
-  ++chooser->nameCallbackDepth_;
-  chooser->nameCallback_(widget, chooser->nameCallbackData_);
-  --chooser->nameCallbackDepth_;
-  if (chooser->finished_ || before == field->value()) return;
-  chooser->editingName_ = true;
-  if (field->mark() == field->position()) {
-    field->position(field->size());
-  } else if (chooser->request_.kind == platform::ChooserKind::Save) {
-    field->cut();
-  }
-  chooser->editingName_ = false;
+  name_->value(shownName.c_str());
+  accept();
 }
 
-void FileChooser::onCheck(void* self) {
-  auto* chooser = static_cast<FileChooser*>(self);
-  if (!chooser->finished_ && !chooser->chooser_->shown()) chooser->finish();
+void FileChooser::accept() {
+  const std::string typed = name_->value();
+  if (typed.empty()) return;
+  const std::string path = typed[0] == '/' ? typed : Joined(directory_, typed);
+  if (platform::TypeOfPath(path) == platform::PathType::Directory) {
+    enter(path);
+    name_->value("");
+    return;
+  }
+  const platform::ChoiceCheck refusal = platform::CheckChosenPath(request_.kind, path, &platform::TypeOfPath);
+  if (refusal != platform::ChoiceCheck::Accepted) {
+    tell(platform::RefusalMessage(refusal, path));
+    return;
+  }
+  const std::size_t slash = path.rfind('/');
+  finish(Normal(path.substr(0, slash == 0 ? 1 : slash)) + (slash == 0 ? "" : "/") + path.substr(slash + 1));
 }
 
-void FileChooser::finish() {
+void FileChooser::tell(const std::string& text) {
+  // Once the box is closed, the name in the field is selected, so that the next one typed
+  // replaces it.
+  auto* box = new MessageDialog(platform::BoxKind::Error, text, workArea_, [this](platform::BoxAnswer) {
+    name_->take_focus();
+    name_->position(name_->size(), 0);
+  });
+  box->open();
+}
+
+void FileChooser::finish(std::optional<std::string> chosen) {
+  if (finished_) return;
   finished_ = true;
-  openChoosers.erase(chooser_->newButton->window());
-  Fl::remove_check(&FileChooser::onCheck, this);
-  const char* chosen = chooser_->value();
-  closed_(chosen != nullptr ? std::optional<std::string>(chosen) : std::nullopt);
-  // Gone once the event being handled is done, as the boxes go.
-  Fl::add_timeout(0.0, [](void* chooser) { delete static_cast<FileChooser*>(chooser); }, this);
+  hide();
+  if (closed_) closed_(std::move(chosen));
+  Fl::delete_widget(this);
 }
+
+int FileChooser::handle(int event) {
+  // Enter opens the entry chosen in the list, or takes the name in the field.
+  if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+    if (Fl::focus() == list_ && list_->value() > 0) {
+      openEntry(list_->text(list_->value()));
+    } else {
+      accept();
+    }
+    return 1;
+  }
+  return Fl_Double_Window::handle(event);
+}
+
+void FileChooser::onFilterChosen(Fl_Widget*, void* self) { static_cast<FileChooser*>(self)->fill(); }
+
+// A click on a file puts its name into the field; a double click opens the entry.
+void FileChooser::onList(Fl_Widget*, void* self) {
+  auto* chooser = static_cast<FileChooser*>(self);
+  const int line = chooser->list_->value();
+  if (line <= 0) return;
+  const std::string entry = chooser->list_->text(line);
+  if ((Fl::event() == FL_PUSH || Fl::event() == FL_RELEASE) && Fl::event_clicks() > 0) {
+    Fl::event_clicks(0);  // one double click opens one entry
+    chooser->openEntry(entry);
+  } else if (!entry.ends_with('/')) {
+    chooser->name_->value(entry.c_str());
+  }
+}
+
+void FileChooser::onOk(Fl_Widget*, void* self) { static_cast<FileChooser*>(self)->accept(); }
+void FileChooser::onCancel(Fl_Widget*, void* self) { static_cast<FileChooser*>(self)->finish(std::nullopt); }
 
 }  // namespace mervant::desktop

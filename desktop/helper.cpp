@@ -18,6 +18,7 @@
 #include "desktop/message_dialog.hpp"
 #include "desktop/modeless_windows.hpp"
 #include "desktop/password_dialog.hpp"
+#include "desktop/screen.hpp"
 #include "platform/toolkits/desktop_protocol.hpp"
 
 namespace mervant::desktop {
@@ -51,7 +52,9 @@ int onSystemEvent(void* event, void*) {
     if ((dialog && !dialog->finished()) || (password && !password->finished()) || dynamic_cast<ModelessWindow*>(window)) {
       std::_Exit(kWindowDestroyed);
     }
-    if (window != nullptr && FileChooser::isOpenChooser(window)) std::_Exit(kWindowDestroyed);
+    if (auto* chooser = dynamic_cast<FileChooser*>(window); chooser != nullptr && !chooser->finished()) {
+      std::_Exit(kWindowDestroyed);
+    }
   }
   return 0;
 }
@@ -66,9 +69,9 @@ void serveModeless(const Message& request) {
     ModelessWindow*& window = modelessWindows[number];
     delete window;
     if (request.type == MessageType::CreateWaitWindow) {
-      window = new WaitWindow(Fl::w(), Fl::h());
+      window = new WaitWindow(WorkArea());
     } else {
-      window = new GaugeWindow();
+      window = new GaugeWindow(WorkArea());
     }
     return done(request);
   }
@@ -131,13 +134,14 @@ void serve(const Message& request) {
     case MessageType::MeasureText: {
       UseWindowFont();
       const std::string_view line = request.text(0);
+      // In the layouts' pixels: the text is drawn at the screen's scale.
       const int width = line.empty() ? 0 : static_cast<int>(fl_width(line.data(), static_cast<int>(line.size())));
-      answer({MessageType::TextSize, request.id, {width, fl_height()}, {}});
+      answer({MessageType::TextSize, request.id, {(width + Scale() / 2) / Scale(), (fl_height() + Scale() / 2) / Scale()}, {}});
       return;
     }
     case MessageType::AskPassword: {
       const std::uint32_t id = request.id;
-      auto* dialog = new PasswordDialog(Fl::w(), Fl::h(), [id](bool ok, std::string_view entry) {
+      auto* dialog = new PasswordDialog(WorkArea(), [id](bool ok, std::string_view entry) {
         // The entry is made straight in the message's wiped memory: a short one built anywhere
         // else (an initializer list's temporary) would sit in a string's own bytes on the stack.
         Message closed{MessageType::PasswordClosed, id, {ok ? 1 : 0}, {}};
@@ -151,7 +155,7 @@ void serve(const Message& request) {
       const int kind = request.number(0);
       if (kind < 0 || kind >= platform::kBoxKindCount) break;
       const std::uint32_t id = request.id;
-      auto* dialog = new MessageDialog(static_cast<platform::BoxKind>(kind), request.text(0), Fl::w(), Fl::h(),
+      auto* dialog = new MessageDialog(static_cast<platform::BoxKind>(kind), request.text(0), WorkArea(),
                                        [id](platform::BoxAnswer closedWith) {
                                          answer({MessageType::BoxClosed, id, {static_cast<std::int32_t>(closedWith)}, {}});
                                        });
@@ -160,7 +164,7 @@ void serve(const Message& request) {
     }
     case MessageType::ChooseFile: {
       const std::uint32_t id = request.id;
-      auto* chooser = new FileChooser(ChooserRequestOf(request), [id](std::optional<std::string> chosen) {
+      auto* chooser = new FileChooser(ChooserRequestOf(request), WorkArea(), [id](std::optional<std::string> chosen) {
         answer({MessageType::FileChosen, id, {chosen ? 1 : 0}, {ToBytes(chosen.value_or(std::string()))}});
       });
       chooser->open();
@@ -228,9 +232,9 @@ int RunHelper(int socket) {
     return 1;
   }
   EndOnXFailures();
-  // FLTK's file chooser takes a name typed after "/" from the current directory: the root, which
-  // also keeps no directory of the host's busy.
+  // The root as the current directory keeps no directory of the host's busy.
   (void)!::chdir("/");
+  SetUpScreen(display);
   fl_open_display(display);
   Fl::add_system_handler(&onSystemEvent, nullptr);
   WindowFontSize();

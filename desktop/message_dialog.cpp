@@ -2,66 +2,31 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Scroll.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
-#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 
-#include "platform/system/codepage.hpp"
 #include "desktop/glyph_button.hpp"
+#include "desktop/pictures.hpp"
 #include "platform/toolkits/text_wrap.hpp"
 
 namespace mervant::desktop {
 namespace {
 
 using platform::BoxAnswer;
-using platform::BoxIcon;
 using platform::LookOf;
 
-constexpr int kLineHeight = 13;
+// The layout of a box, in the layouts' pixels.
 constexpr int kMargin = 16;
-constexpr int kIconSize = 32;
 constexpr int kIconGap = 16;
 constexpr int kButtonGap = 8;
 constexpr int kButtonsGap = 16;
 constexpr int kBottomMargin = 12;
+constexpr int kScrollbarWidth = 16;
 
 int widthOf(std::string_view text) { return text.empty() ? 0 : static_cast<int>(fl_width(text.data(), static_cast<int>(text.size()))); }
-
-void drawIcon(BoxIcon icon, int x, int y) {
-  if (icon == BoxIcon::Stop) {
-    // A red disc with a white cross.
-    fl_color(fl_rgb_color(0xD0, 0x10, 0x10));
-    fl_pie(x, y, kIconSize, kIconSize, 0, 360);
-    fl_color(fl_rgb_color(0x70, 0x00, 0x00));
-    fl_arc(x, y, kIconSize, kIconSize, 0, 360);
-    fl_color(FL_WHITE);
-    fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
-    fl_line(x + 10, y + 10, x + 21, y + 21);
-    fl_line(x + 21, y + 10, x + 10, y + 21);
-    fl_line_style(0);
-    return;
-  }
-  // A white disc with a dark rim and a blue sign: "i" drawn as dot and bar, "?" as a glyph.
-  fl_color(FL_WHITE);
-  fl_pie(x, y, kIconSize, kIconSize, 0, 360);
-  fl_color(fl_rgb_color(0x40, 0x40, 0x40));
-  fl_arc(x, y, kIconSize, kIconSize, 0, 360);
-  fl_color(fl_rgb_color(0x10, 0x30, 0xC0));
-  if (icon == BoxIcon::Information) {
-    fl_pie(x + 13, y + 5, 6, 6, 0, 360);
-    fl_rectf(x + 13, y + 13, 6, 13);
-    fl_rectf(x + 11, y + 13, 4, 2);
-    fl_rectf(x + 11, y + 24, 10, 2);
-  } else {
-    fl_font(FL_HELVETICA_BOLD, 24);
-    fl_draw("?", 1, x + (kIconSize - static_cast<int>(fl_width("?", 1))) / 2, y + 25);
-  }
-}
 
 // A button that knows which answer it gives; its picture follows: a tick for OK and Ja, the
 // no-entry sign for Nein.
@@ -77,9 +42,30 @@ class AnswerButton final : public GlyphButton {
 
 }  // namespace
 
+// The box's lines, drawn with the plain drawing call: no "@" symbols, no "&" underlines, the
+// text as it is.
+class MessageDialog::Text final : public Fl_Widget {
+ public:
+  Text(int x, int y, int w, int h, const std::vector<std::string>& lines) : Fl_Widget(x, y, w, h), lines_(lines) {}
+
+ protected:
+  void draw() override {
+    UseWindowFont();
+    fl_color(FL_BLACK);
+    int baseline = y() + Scaled(kLineHeight) - fl_descent();
+    for (const std::string& line : lines_) {
+      if (!line.empty()) fl_draw(line.data(), static_cast<int>(line.size()), x(), baseline);
+      baseline += Scaled(kLineHeight);
+    }
+  }
+
+ private:
+  const std::vector<std::string>& lines_;
+};
+
 int FontSizeWithLineHeight(int lineHeight) {
   int best = 10, bestDistance = 1000;
-  for (int candidate = 6; candidate <= 24; ++candidate) {
+  for (int candidate = 6; candidate <= 24 * Scale(); ++candidate) {
     fl_font(FL_HELVETICA_BOLD, candidate);
     const int distance = std::abs(fl_height() - lineHeight);
     if (distance < bestDistance) best = candidate, bestDistance = distance;
@@ -89,70 +75,68 @@ int FontSizeWithLineHeight(int lineHeight) {
 }
 
 int WindowFontSize() {
-  static const int size = FontSizeWithLineHeight(kLineHeight);
-  return size;
+  static int sizes[16] = {};  // by scale, found once each
+  const int scale = std::min(Scale(), 15);
+  if (sizes[scale] == 0) sizes[scale] = FontSizeWithLineHeight(kLineHeight * scale);
+  return sizes[scale];
 }
 
 void UseWindowFont() { fl_font(FL_HELVETICA_BOLD, WindowFontSize()); }
 
-MessageDialog::MessageDialog(platform::BoxKind kind, std::string_view text, int screenWidth, int screenHeight, Closed closed)
+MessageDialog::MessageDialog(platform::BoxKind kind, std::string_view text, const Area& workArea, Closed closed)
     : Fl_Double_Window(100, 100, LookOf(kind).caption), kind_(kind), closed_(std::move(closed)) {
   const platform::BoxLook& look = LookOf(kind);
   UseWindowFont();
-  lines_ = platform::WrapText(text, std::max(screenWidth / 2, 1), widthOf);
+  lines_ = platform::WrapText(text, std::max(workArea.width / 2, 1), widthOf);
   int textWidth = 0;
   for (const std::string& line : lines_) textWidth = std::max(textWidth, widthOf(line));
-  const int textHeight = static_cast<int>(lines_.size()) * kLineHeight;
-  const int buttonsWidth = static_cast<int>(look.buttonCount) * kButtonWidth + (static_cast<int>(look.buttonCount) - 1) * kButtonGap;
-  const int captionWidth = widthOf(look.caption) + 64;  // room for the caption in a title bar
-  const int width = std::max({kMargin + kIconSize + kIconGap + textWidth + kMargin, kMargin + buttonsWidth + kMargin, captionWidth});
+  int textHeight = static_cast<int>(lines_.size()) * Scaled(kLineHeight);
+  const int count = static_cast<int>(look.buttonCount);
+  const int buttonsWidth = count * Scaled(kButtonWidth) + (count - 1) * Scaled(kButtonGap);
+  const int captionWidth = widthOf(look.caption) + Scaled(64);  // room for the caption in a title bar
+  // Below the text: the gap, the buttons and the bottom margin; above it the margin.
+  const int belowText = Scaled(kButtonsGap + kButtonHeight + kBottomMargin);
+  // A text taller than the work area leaves (less the window manager's frame) scrolls.
+  const int mostTextHeight = workArea.height - FrameTop() - FrameSide() - Scaled(kMargin) - belowText;
+  const bool scrolls = textHeight > mostTextHeight;
+  const int fullTextHeight = textHeight;
+  if (scrolls) textHeight = std::max(mostTextHeight / Scaled(kLineHeight), 1) * Scaled(kLineHeight);
+  const int textAreaWidth = textWidth + (scrolls ? Scaled(kScrollbarWidth + 4) : 0);
+  const int textX = Scaled(kMargin + kIconSize + kIconGap);
+  const int width = std::max({textX + textAreaWidth + Scaled(kMargin), Scaled(2 * kMargin) + buttonsWidth, captionWidth});
   // A text lower than the icon is centred against it.
-  textX_ = kMargin + kIconSize + kIconGap;
-  textY_ = kMargin + std::max(0, (kIconSize - textHeight) / 2);
-  const int buttonsY = std::max(kMargin + kIconSize, textY_ + textHeight) + kButtonsGap;
-  const int height = buttonsY + kButtonHeight + kBottomMargin;
+  const int textY = Scaled(kMargin) + std::max(0, (Scaled(kIconSize) - textHeight) / 2);
+  const int buttonsY = std::max(Scaled(kMargin + kIconSize), textY + textHeight) + Scaled(kButtonsGap);
+  const int height = buttonsY + Scaled(kButtonHeight + kBottomMargin);
 
   begin();
+  if (scrolls) {
+    scroll_ = new Fl_Scroll(textX, textY, textAreaWidth, textHeight);
+    scroll_->type(Fl_Scroll::VERTICAL_ALWAYS);
+    scroll_->box(FL_NO_BOX);
+    scroll_->scrollbar_size(Scaled(kScrollbarWidth));
+    new Text(textX, textY, textWidth, fullTextHeight, lines_);
+    scroll_->end();
+  } else {
+    new Text(textX, textY, textWidth, textHeight, lines_);
+  }
   int x = (width - buttonsWidth) / 2;
   for (std::size_t i = 0; i < look.buttonCount; ++i) {
     auto* button = new AnswerButton(x, buttonsY, look.buttons[i].label, look.buttons[i].answer);
     button->callback(&MessageDialog::onButton, this);
+    button->setDefault(look.buttons[i].answer == look.enter);
     buttons_.push_back(button);
-    x += kButtonWidth + kButtonGap;
+    x += Scaled(kButtonWidth + kButtonGap);
   }
   end();
-  size(width, height);
-  position((screenWidth - width) / 2, (screenHeight - height) / 2);
+  const Area place = CentredIn(workArea, width, height);
+  resize(place.x, place.y, width, height);
   callback(&MessageDialog::onWindowCallback);
   set_modal();
 }
 
-void SetLatin1WindowName(Fl_Window* window) {
-  const std::string_view caption = window->label() != nullptr ? window->label() : "";
-  std::string latin1;
-  for (std::size_t i = 0; i < caption.size();) {
-    const std::optional<char32_t> c = platform::ReadUtf8(caption, i);
-    if (!c) ++i;
-    latin1 += c && *c <= 0xFF ? static_cast<char>(*c) : '?';
-  }
-  XChangeProperty(fl_display, fl_xid(window), XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
-}
-
 void MessageDialog::open() {
-  show();
-  SetLatin1WindowName(this);
-  if (kind_ == platform::BoxKind::ApplicationError) {
-    // System-modal as far as X goes: the window manager keeps the box above every other window.
-    XEvent above{};
-    above.xclient.type = ClientMessage;
-    above.xclient.window = fl_xid(this);
-    above.xclient.message_type = XInternAtom(fl_display, "_NET_WM_STATE", False);
-    above.xclient.format = 32;
-    above.xclient.data.l[0] = 1;  // add
-    above.xclient.data.l[1] = static_cast<long>(XInternAtom(fl_display, "_NET_WM_STATE_ABOVE", False));
-    XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False, SubstructureRedirectMask | SubstructureNotifyMask, &above);
-  }
+  ShowWithManners(this, Frame::Dialog, kind_ == platform::BoxKind::ApplicationError ? Role::ModalAbove : Role::Modal);
   for (Fl_Button* button : buttons_) {
     if (static_cast<AnswerButton*>(button)->answer() == LookOf(kind_).enter) button->take_focus();
   }
@@ -167,6 +151,20 @@ void MessageDialog::finish(BoxAnswer answer) {
 }
 
 int MessageDialog::handle(int event) {
+  // The page keys and the wheel move a text that scrolls; the arrows stay with the buttons.
+  if (scroll_ != nullptr && (event == FL_KEYBOARD || event == FL_SHORTCUT) &&
+      (Fl::event_key() == FL_Page_Up || Fl::event_key() == FL_Page_Down || Fl::event_key() == FL_Home ||
+       Fl::event_key() == FL_End)) {
+    const int page = scroll_->h() - Scaled(kLineHeight);
+    const int most = std::max(0, scroll_->child(0)->h() - scroll_->h());
+    int top = scroll_->yposition();
+    if (Fl::event_key() == FL_Page_Up) top -= page;
+    if (Fl::event_key() == FL_Page_Down) top += page;
+    if (Fl::event_key() == FL_Home) top = 0;
+    if (Fl::event_key() == FL_End) top = most;
+    scroll_->scroll_to(0, std::clamp(top, 0, most));
+    return 1;
+  }
   if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
     BoxAnswer answer = LookOf(kind_).enter;
     for (Fl_Button* button : buttons_) {
@@ -180,15 +178,7 @@ int MessageDialog::handle(int event) {
 
 void MessageDialog::draw() {
   Fl_Double_Window::draw();
-  drawIcon(LookOf(kind_).icon, kMargin, kMargin);
-  UseWindowFont();
-  fl_color(FL_BLACK);
-  int baseline = textY_ + kLineHeight - fl_descent();
-  // The plain drawing call: no "@" symbols, no "&" underlines, the text as it is.
-  for (const std::string& line : lines_) {
-    if (!line.empty()) fl_draw(line.data(), static_cast<int>(line.size()), textX_, baseline);
-    baseline += kLineHeight;
-  }
+  DrawBoxIcon(LookOf(kind_).icon, Pen(Scaled(kMargin), Scaled(kMargin), Scale()));
 }
 
 void MessageDialog::onWindowCallback(Fl_Widget* window, void*) {

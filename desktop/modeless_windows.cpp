@@ -12,6 +12,7 @@
 #include "desktop/glyph_button.hpp"
 #include "desktop/message_dialog.hpp"
 #include "desktop/pictures.hpp"
+#include "desktop/screen.hpp"
 #include "platform/toolkits/window.hpp"
 
 namespace mervant::desktop {
@@ -42,7 +43,7 @@ void onInertButton(Fl_Widget*, void*) {}
 }  // namespace
 
 void ModelessWindow::showPainted() {
-  show();
+  showWithManners();
   const auto deadline = std::chrono::steady_clock::now() + kPaintTimeLimit;
   bool mapped = false;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -70,15 +71,19 @@ void ModelessWindow::draw() {
   drawn_ = true;
 }
 
-WaitWindow::WaitWindow(int screenWidth, int screenHeight)
-    : ModelessWindow((screenWidth - kClientWidth) / 2, (screenHeight - kClientHeight) / 2, kClientWidth, kClientHeight, "Wait") {
+void ModelessWindow::showWithManners() { ShowWithManners(this, frame_, Role::Modeless); }
+
+WaitWindow::WaitWindow(const Area& workArea)
+    : ModelessWindow(Scaled(kClientWidth), Scaled(kClientHeight), "Wait", Frame::Dialog) {
   begin();
-  new Fl_Box(FL_ENGRAVED_FRAME, 68, 8, 312, 101, nullptr);
-  auto* cancel = new GlyphButton(164, 120, "Abbruch", Glyph::Cross);
+  new Fl_Box(FL_ENGRAVED_FRAME, Scaled(68), Scaled(8), Scaled(312), Scaled(101), nullptr);
+  auto* cancel = new GlyphButton(Scaled(164), Scaled(120), "Abbruch", Glyph::Cross);
   cancel->callback(&onInertButton);
   end();
   callback(&onModelessClose);
-  size_range(kClientWidth, kClientHeight, kClientWidth, kClientHeight);  // a dialog frame: not resizable
+  const Area place = CentredIn(workArea, w(), h());
+  position(place.x, place.y);
+  size_range(w(), h(), w(), h());  // a dialog frame: not resizable
 }
 
 WaitWindow::~WaitWindow() {
@@ -88,7 +93,7 @@ WaitWindow::~WaitWindow() {
 void WaitWindow::setBusy(bool) { cursor(FL_CURSOR_WAIT); }
 
 void WaitWindow::drawLines(const std::vector<PlacedText>& lines) {
-  constexpr int kWidth = platform::WaitWindow::kTextWidth, kHeight = platform::WaitWindow::kTextHeight;
+  const int kWidth = Scaled(platform::WaitWindow::kTextWidth), kHeight = Scaled(platform::WaitWindow::kTextHeight);
   if (textArea_ == 0) textArea_ = fl_create_offscreen(kWidth, kHeight);
   fl_begin_offscreen(textArea_);
   fl_color(FL_WHITE);
@@ -98,7 +103,7 @@ void WaitWindow::drawLines(const std::vector<PlacedText>& lines) {
   const int ascent = fl_height() - fl_descent();
   // The plain drawing call: no "@" symbols, no "&" underlines; the pixmap clips what falls outside.
   for (const PlacedText& line : lines) {
-    if (!line.text.empty()) fl_draw(line.text.data(), static_cast<int>(line.text.size()), line.x, line.y + ascent);
+    if (!line.text.empty()) fl_draw(line.text.data(), static_cast<int>(line.text.size()), Scaled(line.x), Scaled(line.y) + ascent);
   }
   fl_end_offscreen();
   redraw();
@@ -107,8 +112,11 @@ void WaitWindow::drawLines(const std::vector<PlacedText>& lines) {
 
 void WaitWindow::draw() {
   ModelessWindow::draw();
-  DrawHourglass(20, 36);
-  if (textArea_ != 0) fl_copy_offscreen(76, 16, platform::WaitWindow::kTextWidth, platform::WaitWindow::kTextHeight, textArea_, 0, 0);
+  DrawHourglass(Pen(Scaled(20), Scaled(36), Scale()));
+  if (textArea_ != 0) {
+    fl_copy_offscreen(Scaled(76), Scaled(16), Scaled(platform::WaitWindow::kTextWidth), Scaled(platform::WaitWindow::kTextHeight),
+                      textArea_, 0, 0);
+  }
 }
 
 // The label: "&" underlines the next character ("&&" shows one), the text wraps at word
@@ -124,7 +132,7 @@ class GaugeWindow::Label final : public Fl_Widget {
  protected:
   void draw() override {
     fl_push_clip(x(), y(), w(), h());
-    fl_font(FL_HELVETICA_BOLD, FontSizeWithLineHeight(kGaugeFontLineHeight));
+    fl_font(FL_HELVETICA_BOLD, FontSizeWithLineHeight(Scaled(kGaugeFontLineHeight)));
     fl_color(FL_BLACK);
     const char drawShortcut = fl_draw_shortcut;
     fl_draw_shortcut = 1;
@@ -150,9 +158,10 @@ class GaugeWindow::Gauge final : public Fl_Widget {
 
  protected:
   void draw() override {
+    const int border = Scale();
     fl_color(FL_BLACK);
-    fl_rect(x(), y(), w(), h());
-    const int ix = x() + 1, iy = y() + 1, iw = w() - 2, ih = h() - 2;
+    fl_rectf(x(), y(), w(), h());
+    const int ix = x() + border, iy = y() + border, iw = w() - 2 * border, ih = h() - 2 * border;
     const int filled = iw * value_ / 100;
     fl_color(kGaugeBlue);
     fl_rectf(ix, iy, filled, ih);
@@ -160,7 +169,7 @@ class GaugeWindow::Gauge final : public Fl_Widget {
     fl_rectf(ix + filled, iy, iw - filled, ih);
     char percent[8];
     std::snprintf(percent, sizeof percent, "%d%%", value_);
-    fl_font(FL_HELVETICA_BOLD, FontSizeWithLineHeight(kGaugeFontLineHeight));
+    fl_font(FL_HELVETICA_BOLD, FontSizeWithLineHeight(Scaled(kGaugeFontLineHeight)));
     const int textX = ix + (iw - static_cast<int>(fl_width(percent))) / 2;
     const int baseline = iy + (ih + fl_height()) / 2 - fl_descent();
     fl_push_clip(ix + filled, iy, iw - filled, ih);
@@ -177,19 +186,22 @@ class GaugeWindow::Gauge final : public Fl_Widget {
   int value_ = 0;
 };
 
-GaugeWindow::GaugeWindow() : ModelessWindow(kLeft, kTop, kOuterWidth, kOuterHeight, "GaugeWindow") {
+GaugeWindow::GaugeWindow(const Area& workArea)
+    : ModelessWindow(Scaled(kClientWidth), Scaled(kClientHeight), "GaugeWindow", Frame::Sizeable) {
   begin();
-  new Fl_Box(FL_THIN_DOWN_FRAME, 8, 8, 345, 97, nullptr);
-  label_ = new Label(16, 16, 321, 16);
-  gauge_ = new Gauge(16, 56, 329, 25);
-  auto* cancel = new GlyphButton(152, 131, "Abbruch", Glyph::Cross);
+  new Fl_Box(FL_THIN_DOWN_FRAME, Scaled(8), Scaled(8), Scaled(345), Scaled(97), nullptr);
+  label_ = new Label(Scaled(16), Scaled(16), Scaled(321), Scaled(16));
+  gauge_ = new Gauge(Scaled(16), Scaled(56), Scaled(329), Scaled(25));
+  auto* cancel = new GlyphButton(Scaled(152), Scaled(131), "Abbruch", Glyph::Cross);
   cancel->callback(&onInertButton);
   // Resizing moves nothing: the controls keep their places, as in a window without anchors.
-  auto* corner = new Fl_Box(kOuterWidth, kOuterHeight, 0, 0);
+  auto* corner = new Fl_Box(w(), h(), 0, 0);
   resizable(corner);
   end();
   callback(&onModelessClose);
-  position(kLeft, kTop);
+  // Where it was designed, as far as the work area lets it be.
+  const Area place = KeptInside(workArea, Scaled(kLeft), Scaled(kTop), w(), h());
+  position(place.x, place.y);
 }
 
 void GaugeWindow::setLabel(std::string_view utf8) { label_->setText(utf8); }

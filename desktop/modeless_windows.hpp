@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/screen.hpp"
+
 namespace mervant::desktop {
 
 // A line of the wait window's text (UTF-8) and its top-left corner in the text area.
@@ -22,7 +24,7 @@ struct PlacedText {
 // A window that can tell whether it has been painted since it was shown.
 class ModelessWindow : public Fl_Double_Window {
  public:
-  using Fl_Double_Window::Fl_Double_Window;
+  ModelessWindow(int w, int h, const char* caption, Frame frame) : Fl_Double_Window(w, h, caption), frame_(frame) {}
   // Shows the window and returns once it is viewable and drawn, and the X server has it all.
   void showPainted();
   // Paints what changed now, straight to the screen (nothing while hidden).
@@ -34,13 +36,16 @@ class ModelessWindow : public Fl_Double_Window {
   void draw() override;
 
  private:
+  void showWithManners();
+  Frame frame_;
   bool drawn_ = false;
 };
 
 class WaitWindow final : public ModelessWindow {
  public:
   static constexpr int kClientWidth = 387, kClientHeight = 157;
-  WaitWindow(int screenWidth, int screenHeight);
+  // Centred in the work area.
+  explicit WaitWindow(const Area& workArea);
   ~WaitWindow() override;
   // The text area's bitmap gets a fresh white background and the lines, in the window font.
   void drawLines(const std::vector<PlacedText>& lines);
@@ -56,8 +61,13 @@ class WaitWindow final : public ModelessWindow {
 
 class GaugeWindow final : public ModelessWindow {
  public:
+  // The layout gives the outer size, 366 x 210, for an ordinary resizable frame of 4 pixels and a
+  // caption of 20 (whose lowest line is the frame's): the client area is what is left inside.
   static constexpr int kLeft = 192, kTop = 99, kOuterWidth = 366, kOuterHeight = 210;
-  GaugeWindow();
+  static constexpr int kFrame = 4, kCaption = 20;
+  static constexpr int kClientWidth = kOuterWidth - 2 * kFrame, kClientHeight = kOuterHeight - 2 * kFrame - kCaption + 1;
+  // At its place of the layout, kept inside the work area.
+  explicit GaugeWindow(const Area& workArea);
   void setLabel(std::string_view utf8);
   void setValue(int value);
   void setBusy(bool busy) override;

@@ -9,6 +9,7 @@
 #include "desktop/glyph_button.hpp"
 #include "desktop/message_dialog.hpp"
 #include "desktop/pictures.hpp"
+#include "desktop/screen.hpp"
 #include "platform/system/secret.hpp"
 
 namespace mervant::desktop {
@@ -50,16 +51,17 @@ class SecretInput final : public Fl_Widget {
  protected:
   void draw() override {
     draw_box();
-    fl_push_clip(x() + 2, y() + 2, w() - 4, h() - 4);
-    UseWindowFont();
+    fl_push_clip(x() + Scaled(2), y() + Scaled(2), w() - Scaled(4), h() - Scaled(4));
+    // The stars a size larger than the text, so that each can be told apart and counted.
+    fl_font(FL_HELVETICA_BOLD, WindowFontSize() * 3 / 2);
     fl_color(FL_BLACK);
-    const int baseline = y() + (h() + fl_height()) / 2 - fl_descent();
-    int caret = x() + 4;
+    const int baseline = y() + h() / 2 + static_cast<int>(fl_width("*", 1));
+    int caret = x() + Scaled(4);
     for (std::size_t i = 0; i < characters_; ++i) {
       fl_draw("*", 1, caret, baseline);
-      caret += static_cast<int>(fl_width("*", 1));
+      caret += static_cast<int>(fl_width("*", 1)) + Scale();
     }
-    if (Fl::focus() == this) fl_yxline(caret, y() + 4, y() + h() - 5);
+    if (Fl::focus() == this) fl_rectf(caret, y() + Scaled(4), Scale(), h() - Scaled(8));
     fl_pop_clip();
   }
 
@@ -108,25 +110,27 @@ void onWindowCallback(Fl_Widget* window, void*) { static_cast<PasswordDialog*>(w
 
 }  // namespace
 
-PasswordDialog::PasswordDialog(int screenWidth, int screenHeight, Closed closed)
-    : Fl_Double_Window((screenWidth - kClientWidth) / 2, (screenHeight - kClientHeight) / 2, kClientWidth, kClientHeight,
-                       "Passwort"),
-      closed_(std::move(closed)) {
+PasswordDialog::PasswordDialog(const Area& workArea, Closed closed)
+    : Fl_Double_Window(Scaled(kClientWidth), Scaled(kClientHeight), "Passwort"), closed_(std::move(closed)) {
   begin();
-  new Fl_Box(FL_THIN_DOWN_FRAME, 64, 16, 241, 65, nullptr);
-  entry_ = new SecretInput(72, 43, 220, 20);
-  ok_ = new GlyphButton(74, 99, "OK", Glyph::Tick);
-  ok_->callback(&onOk, this);
-  cancel_ = new GlyphButton(184, 99, "Abbruch", Glyph::Cross);
+  new Fl_Box(FL_THIN_DOWN_FRAME, Scaled(64), Scaled(16), Scaled(241), Scaled(65), nullptr);
+  entry_ = new SecretInput(Scaled(72), Scaled(43), Scaled(220), Scaled(20));
+  auto* ok = new GlyphButton(Scaled(74), Scaled(99), "OK", Glyph::Tick);
+  ok->callback(&onOk, this);
+  ok->setDefault(true);  // Enter presses it while the focus is in the entry
+  ok_ = ok;
+  cancel_ = new GlyphButton(Scaled(184), Scaled(99), "Abbruch", Glyph::Cross);
   cancel_->callback(&onCancel, this);
   end();
   callback(&onWindowCallback);
-  size_range(kClientWidth, kClientHeight, kClientWidth, kClientHeight);
+  const Area place = CentredIn(workArea, w(), h());
+  position(place.x, place.y);
+  size_range(w(), h(), w(), h());
   set_modal();
 }
 
 void PasswordDialog::open() {
-  show();
+  ShowWithManners(this, Frame::Dialog, Role::Modal);
   entry_->take_focus();
 }
 
@@ -150,10 +154,10 @@ int PasswordDialog::handle(int event) {
 
 void PasswordDialog::draw() {
   Fl_Double_Window::draw();
-  DrawRaisedHand(8, 16);
+  DrawRaisedHand(Pen(Scaled(8), Scaled(16), Scale()));
   UseWindowFont();
   fl_color(FL_BLACK);
-  fl_draw("Passswort eingeben", 72, 25 + fl_height() - fl_descent());
+  fl_draw("Passswort eingeben", Scaled(72), Scaled(25) + fl_height() - fl_descent());
 }
 
 }  // namespace mervant::desktop

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "desktop/screen.hpp"
+
 namespace mervant::desktop {
 
 class SecretInput;
@@ -17,7 +19,8 @@ class PasswordDialog final : public Fl_Double_Window {
   static constexpr int kClientWidth = 310, kClientHeight = 138;
   // `closed` hears once whether OK closed the dialog, and the entry (UTF-8) while it is called.
   using Closed = std::function<void(bool ok, std::string_view entry)>;
-  PasswordDialog(int screenWidth, int screenHeight, Closed closed);
+  // Centred in the work area.
+  PasswordDialog(const Area& workArea, Closed closed);
 
   void open();
   // Closes the dialog: tells the listener, wipes the entry, deletes the window once the event

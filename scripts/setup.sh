@@ -45,8 +45,9 @@ MERVANT_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbench
 MERVANT_PACKAGE_PACKAGES=(dpkg-dev file pkg-config python3)
 # What the tests of the real windows need: an X server of their own, a driver for its keys, the X
 # tools that read back a window, a bold sans font whose lines are 13 px high, and a terminal of its
-# own for the terminal forms.
-MERVANT_WINDOW_TEST_PACKAGES=(xvfb xdotool x11-utils fonts-liberation2 fonts-dejavu-core tmux)
+# own for the terminal forms, and a plain window manager (twm, with the core fonts of xfonts-base)
+# and ImageMagick for the screenshots.
+MERVANT_WINDOW_TEST_PACKAGES=(xvfb xdotool x11-utils fonts-liberation2 fonts-dejavu-core tmux twm xfonts-base imagemagick)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

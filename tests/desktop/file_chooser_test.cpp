@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_File_Chooser.H>
-#include <FL/filename.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -28,22 +26,14 @@ namespace fs = std::filesystem;
 using platform::ChooserKind;
 using platform::ChooserRequest;
 
-TEST(FltkPattern, MatchesTheNamesOurMatcherMatches) {
-  const std::vector<std::vector<std::string>> filters = {
-      {"*.DAT"}, {"*.dat", "*.TXT"}, {"*.*"}, {"M\xC3\x9C*.TXT"}, {"?.d?t"}, {"a,b*", "[x]*", "{y}*"}, {"*\\*"}, {},
-      {"\xC3\x84\xC3\x96\xC3\x9C\xC3\x84\xC3\x96*"},
-  };
-  const std::vector<std::string> names = {
-      "kunden.dat", "KUNDEN.DAT", "liste.txt", "README", "m\xC3\xBCller.txt", "M\xC3\x9CLLER.TXT", "x.dat", "xy.dat",
-      "a,b.txt", "[x].txt", "{y}.txt", "a\\b", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6", ".versteckt",
-      "\xC3\xA4.dat", "x.d\xC3\xA4t", "\xE2\x82\xAC.dat"};
-  for (const auto& patterns : filters) {
-    const std::string fltk = FltkPattern(patterns);
-    for (const std::string& name : names) {
-      const bool ours = platform::NameMatchesFilter(name, patterns);
-      EXPECT_EQ(fl_filename_match(name.c_str(), fltk.c_str()) != 0, ours) << name << " against " << fltk;
-    }
-  }
+// "..", the folders, the files; each without regard to case, an umlaut with its vowel.
+TEST(GermanOrder, SortsNamesAsAGermanUserExpects) {
+  std::vector<std::string> names = {"\xC3\x9C" "bersicht.txt", "zeta.txt", "Beta.TXT", "alpha.txt", "\xC3\x84pfel",
+                                    "Apfel", "Strasse", "Stra\xC3\x9F" "e", "Stro", "\xC3\xA9t\xC3\xA9", "eta", "Ute"};
+  std::sort(names.begin(), names.end(), platform::GermanOrderLess);
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha.txt", "Apfel", "\xC3\x84pfel", "Beta.TXT", "eta", "\xC3\xA9t\xC3\xA9",
+                                             "Strasse", "Stra\xC3\x9F" "e", "Stro", "\xC3\x9C" "bersicht.txt", "Ute",
+                                             "zeta.txt"}));
 }
 
 class FileChoosers : public ::testing::Test {
@@ -51,6 +41,8 @@ class FileChoosers : public ::testing::Test {
   static void SetUpTestSuite() {
     home = new testing::TemporaryHome();
     display = new testing::FltkDisplay();
+    // As the helper does: FLTK given its options, so that it reads and writes no preference file.
+    if (display->open()) SetUpScreen(fl_display);
   }
   static void TearDownTestSuite() {
     delete display;
@@ -69,10 +61,12 @@ class FileChoosers : public ::testing::Test {
   }
   void TearDown() override {
     while (chooser_ != nullptr && !closed_) press(FL_Escape, "\x1b");
+    EXPECT_TRUE(fs::is_empty(std::getenv("HOME"))) << "the chooser wrote into HOME";
     for (int i = 0; i < 10; ++i) Fl::check();  // the closed chooser goes
   }
 
-  FileChooser& open(ChooserKind kind, std::vector<platform::ChooserFilter> filters = {}, std::string refusal = {}) {
+  FileChooser& open(ChooserKind kind, std::vector<platform::ChooserFilter> filters = {}, std::string refusal = {},
+                    Area workArea = {0, 0, 1280, 1024}) {
     ChooserRequest request;
     request.kind = kind;
     request.directory = directory_;
@@ -80,7 +74,7 @@ class FileChoosers : public ::testing::Test {
     request.refusal = std::move(refusal);
     closed_ = false;
     chosen_.reset();
-    chooser_ = new FileChooser(request, [this](std::optional<std::string> chosen) {
+    chooser_ = new FileChooser(request, workArea, [this](std::optional<std::string> chosen) {
       closed_ = true;
       chosen_ = std::move(chosen);
     });
@@ -156,7 +150,7 @@ TEST_F(FileChoosers, WithoutFileTypesEveryFileShows) {
 TEST_F(FileChoosers, ATypedNameGivesItsFullPath) {
   struct Case {
     ChooserKind kind;
-    const char* typed;
+    std::string typed;
     std::string chosen;
   };
   const Case cases[] = {
@@ -164,7 +158,9 @@ TEST_F(FileChoosers, ATypedNameGivesItsFullPath) {
       {ChooserKind::Save, "kun", in("kun")},  // no completion to an existing file
       {ChooserKind::Save, "archiv/neu.dat", in("archiv/neu.dat")},
       {ChooserKind::Open, "kunden.dat", in("kunden.dat")},
-      {ChooserKind::Open, "lis", in("liste.txt")},  // completed to the existing file
+      {ChooserKind::Save, "liste.txt", in("liste.txt")},  // an existing file, without a question
+      {ChooserKind::Open, "archiv/../kunden.dat", in("kunden.dat")},
+      {ChooserKind::Open, directory_ + "/README", in("README")},
   };
   for (const Case& c : cases) {
     open(c.kind);
@@ -173,6 +169,51 @@ TEST_F(FileChoosers, ATypedNameGivesItsFullPath) {
     EXPECT_EQ(chosen_.value_or("(cancelled)"), c.chosen) << c.typed;
     for (int i = 0; i < 5; ++i) Fl::check();
   }
+}
+
+// The list in German order, the name field empty, the directory shown; a folder opened from the
+// list lists its own entries, ".." the ones above.
+TEST_F(FileChoosers, TheListStartsWithFoldersInGermanOrderAndTheNameFieldEmpty) {
+  fs::create_directory(fs::path(directory_) / "\xC3\x84ltere Daten");
+  std::ofstream(fs::path(directory_) / "\xC3\x9C" "bersicht.txt") << "x";
+  std::ofstream(fs::path(directory_) / "archiv" / "alt.dat") << "x";
+  FileChooser& chooser = open(ChooserKind::Open);
+  EXPECT_EQ(chooser.typedName(), "");
+  EXPECT_EQ(chooser.directory(), directory_);
+  EXPECT_EQ(chooser.shownNames(), (std::vector<std::string>{"../", "\xC3\x84ltere Daten/", "archiv/", "kunden.dat",
+                                                            "LIEFERANTEN.DAT", "liste.txt", "M\xC3\xBCller.TXT", "README",
+                                                            "\xC3\x9C" "bersicht.txt"}));
+  chooser.openEntry("archiv/");
+  EXPECT_EQ(chooser.directory(), directory_ + "/archiv");
+  EXPECT_EQ(chooser.shownNames(), (std::vector<std::string>{"../", "alt.dat"}));
+  chooser.openEntry("../");
+  EXPECT_EQ(chooser.directory(), directory_);
+  chooser.openEntry("liste.txt");
+  EXPECT_EQ(chosen_.value_or(""), in("liste.txt"));
+}
+
+// The chooser is drawn in the boxes' font, and has no preview, no favourites, nothing of FLTK's
+// own chooser.
+TEST_F(FileChoosers, LooksLikeTheBoxes) {
+  FileChooser& chooser = open(ChooserKind::Save, {{"Daten", {"*.DAT"}}});
+  EXPECT_STREQ(chooser.label(), "Speichern unter");
+  std::vector<std::string> labels;
+  for (int i = 0; i < chooser.children(); ++i) {
+    const Fl_Widget* widget = chooser.child(i);
+    if (widget->label() != nullptr && widget->label()[0] != '/') labels.emplace_back(widget->label());
+    EXPECT_EQ(widget->labelfont(), FL_HELVETICA_BOLD);
+    EXPECT_EQ(widget->labelsize(), WindowFontSize());
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Verzeichnis:", "Dateiname:", "Dateityp:", "Speichern", "Abbruch"}));
+}
+
+// On a low work area the list gives up rows, and the whole chooser stays inside it.
+TEST_F(FileChoosers, OnALowWorkAreaTheListIsShorter) {
+  const Area low{0, 50, 1280, 330};
+  FileChooser& chooser = open(ChooserKind::Open, {}, {}, low);
+  EXPECT_GE(chooser.y(), low.y + FrameTop());
+  EXPECT_LE(chooser.y() + chooser.h(), low.y + low.height - FrameSide());
+  for (int i = 0; i < chooser.children(); ++i) EXPECT_LE(chooser.child(i)->y() + chooser.child(i)->h(), chooser.h());
 }
 
 // The error box open over the chooser, if any.
@@ -191,6 +232,7 @@ TEST_F(FileChoosers, ANameTheRulesRefuseIsToldAndTheChooserStays) {
   };
   const Case cases[] = {
       {ChooserKind::Open, "fehlt.dat", "Die Datei existiert nicht:"},
+      {ChooserKind::Open, "lis", "Die Datei existiert nicht:"},  // no completion to liste.txt
       {ChooserKind::Save, "\xC5\x81" "odz.txt", "Der Name enth\xC3\xA4lt Zeichen, die der Windows-Zeichensatz nicht kennt:"},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Scroll.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <sys/socket.h>
@@ -15,9 +16,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/helper.hpp"
+#include "desktop/glyph_button.hpp"
 #include "desktop/message_dialog.hpp"
+#include "desktop/modeless_windows.hpp"
+#include "desktop/password_dialog.hpp"
+#include "desktop/screen.hpp"
 #include "support/fltk_display.hpp"
 
 namespace mervant::desktop {
@@ -27,6 +33,27 @@ using platform::BoxAnswer;
 using platform::BoxKind;
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+
+// The pixels of a window's rectangle as the screen shows it once painted, RGB.
+std::vector<uchar> Painted(Fl_Window* window, int x, int y, int w, int h) {
+  XWindowAttributes attributes{};
+  for (int i = 0; i < 200; ++i) {
+    Fl::check();
+    if (XGetWindowAttributes(fl_display, fl_xid(window), &attributes) && attributes.map_state == IsViewable) break;
+    ::usleep(10000);
+  }
+  // Its first exposure served, so that what is drawn next stays on the screen.
+  for (int i = 0; i < 5; ++i) {
+    Fl::check();
+    ::usleep(10000);
+  }
+  window->redraw();
+  Fl::flush();
+  XSync(fl_display, False);
+  window->make_current();
+  std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, x, y, w, h));
+  return pixels ? std::vector<uchar>(pixels.get(), pixels.get() + w * h * 3) : std::vector<uchar>();
+}
 
 class MessageDialogs : public ::testing::Test {
  protected:
@@ -43,7 +70,7 @@ class MessageDialogs : public ::testing::Test {
   // A box shown, its answer recorded.
   MessageDialog* open(BoxKind kind, const std::string& text) {
     answer.reset();
-    auto* dialog = new MessageDialog(kind, text, kScreenWidth, kScreenHeight, [this](BoxAnswer a) { answer = a; });
+    auto* dialog = new MessageDialog(kind, text, workArea, [this](BoxAnswer a) { answer = a; });
     dialog->open();
     Fl::check();
     return dialog;
@@ -53,6 +80,7 @@ class MessageDialogs : public ::testing::Test {
 
   static testing::FltkDisplay* display;
   std::optional<BoxAnswer> answer;
+  Area workArea{0, 0, kScreenWidth, kScreenHeight};
 };
 testing::FltkDisplay* MessageDialogs::display = nullptr;
 
@@ -121,7 +149,8 @@ TEST_F(MessageDialogs, CaptionsButtonsAndPlaceFollowTheKind) {
     EXPECT_STREQ(dialog->label(), c.caption);
     std::vector<std::string> labels;
     for (int i = 0; i < dialog->children(); ++i) {
-      const Fl_Widget* button = dialog->child(i);
+      const auto* button = dynamic_cast<const Fl_Button*>(dialog->child(i));
+      if (button == nullptr) continue;  // the text
       labels.emplace_back(button->label());
       EXPECT_EQ(button->w(), 77);
       EXPECT_EQ(button->h(), 27);
@@ -162,27 +191,137 @@ TEST_F(MessageDialogs, TextIsWrappedAtHalfTheScreenWidth) {
   dialog->finish(BoxAnswer::Ok);
 }
 
+// A text taller than the work area scrolls inside the box: the whole box, its buttons too, stays
+// inside the work area (less a window manager's frame), and the page keys move the text.
+TEST_F(MessageDialogs, ATextTallerThanTheWorkAreaScrollsInsideTheBox) {
+  std::string text;
+  for (int i = 1; i <= 128; ++i) text += "Zeile " + std::to_string(i) + "\n";
+  for (const Area area : {Area{0, 0, kScreenWidth, kScreenHeight}, Area{0, 40, kScreenWidth, 600}}) {
+    workArea = area;
+    MessageDialog* dialog = open(BoxKind::Information, text);
+    ASSERT_NE(dialog->scroll(), nullptr) << area.height;
+    EXPECT_GE(dialog->y(), area.y + FrameTop()) << area.height;
+    EXPECT_LE(dialog->y() + dialog->h(), area.y + area.height - FrameSide()) << area.height;
+    EXPECT_EQ(dialog->scroll()->h() % kLineHeight, 0) << "whole lines show";
+    press(dialog, FL_Page_Down);
+    EXPECT_GT(dialog->scroll()->yposition(), 0);
+    press(dialog, FL_End);
+    EXPECT_EQ(dialog->scroll()->yposition() + dialog->scroll()->h(), 129 * kLineHeight);
+    press(dialog, FL_Home);
+    EXPECT_EQ(dialog->scroll()->yposition(), 0);
+    press(dialog, FL_Enter, "\r");
+    EXPECT_EQ(answer, BoxAnswer::Ok);
+  }
+  workArea = {0, 0, kScreenWidth, kScreenHeight};
+  MessageDialog* fits = open(BoxKind::Information, "Zwei\nZeilen");
+  EXPECT_EQ(fits->scroll(), nullptr);
+  fits->finish(BoxAnswer::Ok);
+}
+
+// The button Enter presses wears the dark frame while the focus is on no other button: OK of the
+// password dialog while the entry has the focus.
+TEST_F(MessageDialogs, TheDefaultButtonIsFramedWhileNoOtherButtonHasTheFocus) {
+  auto* dialog = new PasswordDialog(workArea, [](bool, std::string_view) {});
+  dialog->open();
+  Fl::check();
+  std::vector<GlyphButton*> buttons;
+  for (int i = 0; i < dialog->children(); ++i) {
+    if (auto* button = dynamic_cast<GlyphButton*>(dialog->child(i))) buttons.push_back(button);
+  }
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_TRUE(buttons[0]->framed()) << "OK, the entry focused";
+  EXPECT_FALSE(buttons[1]->framed());
+  buttons[1]->take_focus();
+  EXPECT_FALSE(buttons[0]->framed());
+  EXPECT_TRUE(buttons[1]->framed()) << "Abbruch focused";
+  dialog->finish(false);
+  Fl::check();
+}
+
+// The Abbruch button's cross keeps a gap to its caption; the password's stars are large enough to
+// count (they were 4 pixels high).
+TEST_F(MessageDialogs, PicturesKeepApartFromTheirCaptionsAndStarsAreLegible) {
+  auto* dialog = new PasswordDialog(workArea, [](bool, std::string_view) {});
+  dialog->open();
+  testing::PressKey(dialog, 'a', "a");
+  const Fl_Widget* cancel = nullptr;
+  for (int i = 0; i < dialog->children(); ++i) {
+    if (dialog->child(i)->label() != nullptr && std::strcmp(dialog->child(i)->label(), "Abbruch") == 0) cancel = dialog->child(i);
+  }
+  ASSERT_NE(cancel, nullptr);
+  const std::vector<uchar> button = Painted(dialog, cancel->x() + 2, cancel->y() + 4, cancel->w() - 4, cancel->h() - 8);
+  ASSERT_FALSE(button.empty());
+  const int width = cancel->w() - 4, height = cancel->h() - 8;
+  int crossRight = -1, textLeft = width;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const uchar* p = &button[(row * width + column) * 3];
+      if (p[0] > 150 && p[1] < 90 && p[2] < 90) crossRight = std::max(crossRight, column);
+    }
+  }
+  for (int row = 0; row < height; ++row) {
+    for (int column = crossRight + 1; column < width; ++column) {
+      const uchar* p = &button[(row * width + column) * 3];
+      if (p[0] < 90 && p[1] < 90 && p[2] < 90) textLeft = std::min(textLeft, column);
+    }
+  }
+  ASSERT_GE(crossRight, 0) << "no cross";
+  EXPECT_GE(textLeft - crossRight - 1, 3) << "the cross touches its caption";
+  // The entry field's ink, the focus elsewhere so that no caret is drawn: the star alone.
+  const_cast<Fl_Widget*>(cancel)->take_focus();
+  const std::vector<uchar> entry = Painted(dialog, 72 + 3, 43 + 3, 40, 14);
+  int inkRows = 0;
+  for (int row = 0; row < 14; ++row) {
+    bool ink = false;
+    for (int column = 0; column < 40; ++column) {
+      const uchar* p = &entry[(row * 40 + column) * 3];
+      ink = ink || (p[0] < 90 && p[1] < 90 && p[2] < 90);
+    }
+    inkRows += ink ? 1 : 0;
+  }
+  EXPECT_GE(inkRows, 6) << "a star this low is hard to count";
+  dialog->finish(false);
+  Fl::check();
+}
+
+// On a screen of twice the density every length of the layouts doubles, and the font with it.
+TEST_F(MessageDialogs, TheLayoutsAreMultipliedByTheScreensScale) {
+  SetScale(2);
+  UseWindowFont();
+  EXPECT_NEAR(fl_height(), 26, 1) << "the size nearest to twice the line height";
+  MessageDialog* box = open(BoxKind::Confirmation, "Weiter?");
+  for (int i = 0; i < box->children(); ++i) {
+    if (dynamic_cast<Fl_Button*>(box->child(i)) == nullptr) continue;
+    EXPECT_EQ(box->child(i)->w(), 154);
+    EXPECT_EQ(box->child(i)->h(), 54);
+  }
+  box->finish(BoxAnswer::No);
+  auto* password = new PasswordDialog(workArea, [](bool, std::string_view) {});
+  EXPECT_EQ(password->w(), 620);
+  EXPECT_EQ(password->h(), 276);
+  delete password;
+  WaitWindow wait(workArea);
+  EXPECT_EQ(wait.w(), 774);
+  EXPECT_EQ(wait.h(), 314);
+  SetScale(1);
+  UseWindowFont();
+  EXPECT_EQ(fl_height(), 13);
+}
+
+TEST(Scale, FollowsTheDisplaysDensity) {
+  const std::pair<double, int> cases[] = {{96, 1}, {120, 1}, {143, 1}, {144, 2}, {192, 2}, {239, 2}, {240, 3}, {0, 1}};
+  for (const auto& [dpi, scale] : cases) EXPECT_EQ(ScaleForDpi(dpi), scale) << dpi;
+}
+
 // The text is drawn as it is: "@" would start one of FLTK's symbols in a label (and hide the
 // rest), "&" would underline.
 TEST_F(MessageDialogs, AtSignsAndAmpersandsAreShownAsTheyAre) {
   const std::string text = "kunde@firma.de & Co";
   MessageDialog* dialog = open(BoxKind::Information, text);
   ASSERT_EQ(dialog->lines(), std::vector<std::string>{text});
-  // Painted: viewable, drawn once more, and the server through with it.
-  XWindowAttributes attributes{};
-  for (int i = 0; i < 200; ++i) {
-    Fl::check();
-    if (XGetWindowAttributes(fl_display, fl_xid(dialog), &attributes) && attributes.map_state == IsViewable) break;
-    ::usleep(10000);
-  }
-  ASSERT_EQ(attributes.map_state, IsViewable);
-  dialog->redraw();
-  Fl::flush();
-  XSync(fl_display, False);
-  dialog->make_current();
   const int left = 16 + 32 + 16, width = dialog->w() - left;
-  std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, left, 16, width, 32));
-  ASSERT_NE(pixels, nullptr);
+  const std::vector<uchar> pixels = Painted(dialog, left, 16, width, 32);
+  ASSERT_FALSE(pixels.empty());
   int rightmostInk = -1;
   for (int row = 0; row < 32; ++row) {
     for (int column = 0; column < width; ++column) {

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "mervant/mervant.hpp"
+#include "platform/toolkits/terminal_capabilities.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace mervant {
@@ -115,8 +116,12 @@ TEST(TerminalToolkit, TheBoxIsFramedTextWithItsButtonsAsKeys) {
     const char* keys;
     int status;
   };
+  // Tab, the arrows and Shift+Tab move the focus, which Enter presses; an accelerator answers
+  // wherever the focus is.
   for (const Case& c : {Case{"j", 10}, Case{"J", 10}, Case{"\r", 10}, Case{"\n", 10}, Case{"n", 11}, Case{"\x1b", 11},
-                        Case{"x\x1b[Aj", 10}, Case{"\x1b[1;5Cn", 11}}) {
+                        Case{"x\x1b[Aj", 10}, Case{"\x1b[1;5Cn", 11}, Case{"\t\r", 11}, Case{"\t\t\r", 10},
+                        Case{"\x1b[C\r", 11}, Case{"\x1b[C\x1b[D\r", 10}, Case{"\x1b[Z\r", 11}, Case{"\tj", 10},
+                        Case{"\t\x1b", 11}}) {
     TerminalChild child(askOnTheTerminal);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.waitFor("Escape: Nein")) << child.screen();
@@ -131,18 +136,59 @@ TEST(TerminalToolkit, TheFrameShowsCaptionIconTextAndButtons) {
   TerminalChild child(askOnTheTerminal);
   ASSERT_TRUE(child.waitFor("Escape: Nein"));
   const std::string expected =
-      "+- Best\xC3\xA4tigen ---------------+\n"
-      "| (?)  Weiter?               |\n"
-      "|      Daten gehen verloren  |\n"
-      "|                            |\n"
-      "|     [ Ja ]   [ Nein ]      |\n"
-      "|  Enter: Ja   Escape: Nein  |\n"
-      "+----------------------------+\n";
+      "+- Best\xC3\xA4tigen -----------------+\n"
+      "| (?)  Weiter?                 |\n"
+      "|      Daten gehen verloren    |\n"
+      "|                              |\n"
+      "|      [>Ja<]   [ Nein ]       |\n"
+      "|   Enter: Ja   Escape: Nein   |\n"
+      "+------------------------------+\n";
   std::string screen = child.screen();
   std::erase(screen, '\r');  // the terminal's own line ends come on top of the box's
   EXPECT_NE(screen.find(expected), std::string::npos) << screen;
+  // A dumb terminal gets the focus's two rows again below the box.
+  child.type("\t");
+  ASSERT_TRUE(child.waitFor("|      [ Ja ]   [>Nein<]       |")) << child.screen();
+  ASSERT_TRUE(child.waitFor("|  Enter: Nein   Escape: Nein  |")) << child.screen();
   child.type("n");
   child.wait();
+}
+
+// A terminal that moves its cursor gets the focus's rows drawn again in place, the focused button
+// in reverse.
+TEST(TerminalToolkit, TheFocusIsDrawnInPlaceWhereTheCursorMoves) {
+  TerminalChild child([] {
+    ::setenv("TERM", "xterm", 1);
+    return askOnTheTerminal();
+  });
+  ASSERT_TRUE(child.waitFor("Escape: Nein")) << child.screen();
+  child.type("\x1b[C");
+  ASSERT_TRUE(child.waitFor("\x1b[3A\r|      [ \x1b[4mJ\x1b[24ma ]   [>\x1b[7m\x1b[4mN\x1b[24mein\x1b[27m<]       |")) << child.screen();
+  child.type("\r");
+  EXPECT_EQ(child.wait(), 11);
+}
+
+TEST(TerminalCapabilities, ReadFromTheTerminfoDatabase) {
+  const platform::TerminalCapabilities xterm = platform::CapabilitiesOf("xterm");
+  EXPECT_TRUE(xterm.scrollRegion);
+  EXPECT_TRUE(xterm.cursorUpDown);
+  EXPECT_TRUE(xterm.underline);
+  EXPECT_TRUE(xterm.reverse);
+  EXPECT_TRUE(platform::CapabilitiesOf("tmux").scrollRegion);
+  for (const char* none : {"dumb", "", "keine-solche-konsole", "../x/xterm"}) {
+    const platform::TerminalCapabilities can = platform::CapabilitiesOf(none);
+    EXPECT_FALSE(can.scrollRegion || can.cursorUpDown || can.underline || can.reverse) << none;
+  }
+  EXPECT_FALSE(platform::CapabilitiesOf(nullptr).scrollRegion);
+  // An entry cut anywhere is read without reading past its end (the sanitizers see to that); cut
+  // short of its strings, or bytes that are no entry, give nothing.
+  std::ifstream file("/lib/terminfo/x/xterm", std::ios::binary);
+  const std::string entry((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(entry.size(), 100u);
+  EXPECT_TRUE(platform::CapabilitiesOfEntry(entry).scrollRegion);
+  for (std::size_t cut = 0; cut < entry.size(); ++cut) platform::CapabilitiesOfEntry(std::string_view(entry).substr(0, cut));
+  EXPECT_FALSE(platform::CapabilitiesOfEntry(std::string_view(entry).substr(0, 40)).scrollRegion);
+  EXPECT_FALSE(platform::CapabilitiesOfEntry(std::string(64, '\xff')).scrollRegion);
 }
 
 // Control characters in a box's text or in a file name reach the terminal as "?": they would

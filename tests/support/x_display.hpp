@@ -97,8 +97,9 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std:
 class TestXServer {
  public:
   // `own`: always a server of our own (a test that ends it); `displayNumber`: on that display number
-  // (a server started again where an ended one was), else on a free one.
-  explicit TestXServer(bool own = false, int displayNumber = -1) {
+  // (a server started again where an ended one was), else on a free one; started with `extra`
+  // arguments (another density: "-dpi", "192").
+  explicit TestXServer(bool own = false, int displayNumber = -1, const std::vector<std::string>& extra = {}) {
     const char* given = std::getenv("MERVANT_TEST_DISPLAY");
     if (!own && given != nullptr && *given != '\0') {
       display_ = given;
@@ -110,6 +111,7 @@ class TestXServer {
     const std::string asked = ":" + std::to_string(displayNumber);
     std::vector<const char*> argv = {"Xvfb", "-nolisten", "tcp", "-noreset", "-displayfd", "3", "-screen", "0", "1280x1024x24"};
     if (displayNumber >= 0) argv.insert(argv.begin() + 1, asked.c_str());
+    for (const std::string& argument : extra) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {

@@ -59,6 +59,42 @@ touch "$work/go"
 await_or_fail '^done'
 check "both cleared on close" test "$(screen | grep -c 'Sichern\|Kopieren')" -eq 0
 
+# The command's own answers on the same terminal scroll above the area, which keeps the bottom
+# rows; closed, the rows are cleared and the output goes on below the answers.
+printf '%s\n' 'WAITWINDOW Sichern ""' 'GAUGEWINDOW Kopieren 0' 'BOOLSTR 1' 'GAUGEWINDOW Kopieren 37' 'BOOLSTR 0' >"$work/answers"
+for i in $(seq 40); do echo 'BOOLSTR 1' >>"$work/answers"; done
+echo 'GAUGEWINDOW Kopieren 80' >>"$work/answers"
+rm -f "$work/go"
+tmux_ send-keys -t t "clear; (cat $work/answers; while [ ! -e $work/go ]; do sleep 0.02; done; printf 'CLOSEGAUGE\\nCLOSEWAIT\\n') | $mervant --toolkit=terminal --batch; echo finished" Enter
+await_or_fail 'Kopieren \[#\{32\}-\{8\}\]  80%'
+check "the gauge on the last row" test "$(screen | sed -n 30p | grep -c 'Kopieren')" -eq 1
+check "the wait text on the row above" test "$(screen | sed -n 29p | tr -d ' ')" = "Sichern"
+check "one gauge line among the answers" test "$(screen | grep -c 'Kopieren')" -eq 1
+check "the answers scrolled above the area" test "$(screen | sed -n 1,28p | grep -c '^TRUE$')" -ge 20
+touch "$work/go"
+await_or_fail '^finished'
+check "the area cleared on close" test "$(screen | grep -c 'Sichern\|Kopieren')" -eq 0
+check "the output goes on below the answers" test "$(screen | grep -B4 '^finished' | grep -c '^TRUE$')" -ge 1
+
+# Ended by Ctrl-C while the area holds the bottom rows, the command gives them back: what comes
+# after scrolls down to the last row again.
+tmux_ send-keys -t t "clear; printf 'GAUGEWINDOW Kopieren 50\\nDELAY 30000\\n' | $mervant --toolkit=terminal --batch" Enter
+await_or_fail 'Kopieren \[#\{20\}'
+tmux_ send-keys -t t C-c
+tmux_ send-keys -t t "seq 1 40; echo after-interrupt" Enter
+await_or_fail '^after-interrupt'
+check "no gauge left after Ctrl-C" test "$(screen | grep -c 'Kopieren')" -eq 0
+check "the output reaches the last rows again" test "$(screen | sed -n 29p)" = "after-interrupt"
+
+# A dumb terminal gets plain lines: no sequences, no question to the terminal (what the terminal
+# is sent is logged by tmux).
+tmux_ pipe-pane -t t -o "cat >>$work/sent"
+tmux_ send-keys -t t "clear; printf 'GAUGEWINDOW Kopieren 10\\nGAUGEWINDOW Kopieren 20\\nCLOSEGAUGE\\n' | TERM=dumb $mervant --toolkit=terminal --batch; echo dumb-done" Enter
+await_or_fail '^dumb-done'
+tmux_ pipe-pane -t t
+check "plain gauge lines, one for each value shown" test "$(screen | grep -c '^Kopieren \[')" -eq 3
+check "no cursor query, no saved cursor, no scroll region" test "$(grep -c $'\e\\[6n\\|\e7\\|\e\\[1;' "$work/sent")" -eq 0
+
 # The password: a star for each character, Backspace, Enter; then Escape.
 tmux_ send-keys -t t "clear; $mervant --toolkit=terminal PASSWORD 'Geh\\xe4\\xdf'; stty -a | grep -q ' echo ' && echo echo-on || echo echo-off" Enter
 await_or_fail 'Passswort eingeben'
@@ -84,6 +120,10 @@ tmux_ send-keys -t t Escape
 await_or_fail '^echo-o'
 check "Escape gives false" showsLine false
 check "echo is on again after Escape" showsLine echo-on
+
+# --help and the man page tell that the modeless windows outlive a call only in --batch.
+check "--help says the windows stay open only in --batch" sh -c "'$mervant' --help | grep -q 'stay open only in --batch'"
+check "the man page says so too" grep -q 'stay open only in' "$(dirname "$0")/../../docs/mervant.1"
 
 echo "terminal forms: $failures failed"
 [ "$failures" -eq 0 ]

@@ -2,6 +2,9 @@
 // a chosen name must pass.
 #include "platform/toolkits/chooser.hpp"
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <optional>
 
 #include "platform/system/codepage.hpp"
@@ -50,7 +53,68 @@ std::u32string Folded(std::string_view text) {
   return out;
 }
 
+// A character's place in the German order: small letters, umlauts as their vowels, ß as "ss",
+// accented letters as their letters (Windows-1252's, the ones a name can hold here).
+void AppendSortKey(std::u32string& key, char32_t c) {
+  c = FoldCase(c);
+  if (c < 0xDF || c > 0xFF) {
+    switch (c) {
+      case 0x153: key += U"oe"; return;
+      case 0x161: key += U's'; return;
+      case 0x17E: key += U'z'; return;
+      default: key += c; return;
+    }
+  }
+  // U+00DF to U+00FF: ß à á â ã ä å æ ç è é ê ë ì í î ï ð ñ ò ó ô õ ö ÷ ø ù ú û ü ý þ ÿ
+  static constexpr const char32_t* kLetters[] = {U"ss", U"a", U"a", U"a", U"a", U"a", U"a", U"ae", U"c", U"e", U"e",
+                                                 U"e",  U"e", U"i", U"i", U"i", U"i", U"d", U"n",  U"o", U"o", U"o",
+                                                 U"o",  U"o", U"\u00F7", U"o", U"u", U"u", U"u", U"u", U"y", U"th", U"y"};
+  key += kLetters[c - 0xDF];
+}
+
+std::u32string SortKey(std::string_view name) {
+  std::u32string key;
+  for (std::size_t i = 0; i < name.size();) {
+    if (const auto c = ReadUtf8(name, i)) {
+      AppendSortKey(key, *c);
+    } else {
+      key += static_cast<char32_t>(0x110000 + static_cast<unsigned char>(name[i++]));
+    }
+  }
+  return key;
+}
+
 }  // namespace
+
+bool GermanOrderLess(std::string_view a, std::string_view b) {
+  const std::u32string keyA = SortKey(a), keyB = SortKey(b);
+  if (keyA != keyB) return keyA < keyB;
+  return a < b;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory, const std::vector<std::string>& patterns) {
+  std::vector<std::string> folders, files;
+  if (DIR* listed = ::opendir(directory.c_str())) {
+    while (const dirent* entry = ::readdir(listed)) {
+      const std::string name = entry->d_name;
+      if (name.empty() || name[0] == '.') continue;
+      const PathType type = TypeOfPath(directory + (directory.ends_with('/') ? "" : "/") + name);
+      if (type == PathType::Directory) {
+        folders.push_back(name);
+      } else if (NameMatchesFilter(name, patterns)) {
+        files.push_back(name);
+      }
+    }
+    ::closedir(listed);
+  }
+  std::sort(folders.begin(), folders.end(), GermanOrderLess);
+  std::sort(files.begin(), files.end(), GermanOrderLess);
+  std::vector<std::string> entries;
+  if (directory != "/") entries.emplace_back("../");
+  for (const std::string& folder : folders) entries.push_back(folder + "/");
+  entries.insert(entries.end(), files.begin(), files.end());
+  return entries;
+}
 
 char32_t OtherCase(char32_t c) noexcept {
   if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;

@@ -42,6 +42,16 @@ bool NameMatchesPattern(std::string_view name, std::string_view pattern);
 // Whether it matches any of a filter's patterns; every name matches an empty list.
 bool NameMatchesFilter(std::string_view name, const std::vector<std::string>& patterns);
 
+// Whether `a` sorts before `b` as a German user expects names: without regard to case, an umlaut
+// as its vowel (ä with a, ß as ss), an accented letter as its letter; names that differ only so
+// in the order of their characters' codes.
+bool GermanOrderLess(std::string_view a, std::string_view b);
+
+// What a chooser lists of `directory` (absolute): "../" unless it is the root, then its folders
+// ("name/"), then its files that match `patterns`, each in German order; hidden names (".x") are
+// left out.
+std::vector<std::string> DirectoryEntries(const std::string& directory, const std::vector<std::string>& patterns);
+
 // Why a chosen path (absolute, UTF-8) is refused: it must be text of the Windows character set
 // without a zero character, at most 255 characters long, in an existing directory, and not a
 // directory itself; Open also wants an existing regular file. Save takes an existing file as it

@@ -20,16 +20,11 @@ namespace mervant::platform {
 // none.
 inline int OpenControllingTerminal(int access = O_RDWR) { return ::open("/dev/tty", access | O_NOCTTY | O_CLOEXEC); }
 
-// Whether the terminal shows an underline (every terminal but a dumb one).
-inline bool UnderlineWorks() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::strcmp(term, "dumb") != 0;
-}
-
 // Read after an Escape byte: true when it came alone (the Escape key); false when it started a
-// key's sequence (arrows, function keys, Alt+key), which is read to its final byte and dropped,
-// so that none of it counts as typed. The rest of a sequence comes at once.
-inline bool EscapeCameAlone(int fd) {
+// key's sequence (arrows, function keys, Alt+key), which is read to its final byte (into `final`
+// where given: 'A' to 'D' for the arrows, 'Z' for Shift+Tab) so that none of it counts as typed.
+// The rest of a sequence comes at once.
+inline bool EscapeCameAlone(int fd, unsigned char* final = nullptr) {
   constexpr int kSequenceMilliseconds = 40;
   const auto readSoon = [fd](unsigned char& byte) {
     pollfd more{fd, POLLIN, 0};
@@ -41,6 +36,7 @@ inline bool EscapeCameAlone(int fd) {
     while (readSoon(next) && (next < 0x40 || next > 0x7E)) {
     }
   }
+  if (final != nullptr) *final = next;
   return false;
 }
 

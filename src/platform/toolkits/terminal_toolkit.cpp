@@ -1,6 +1,5 @@
 #include "platform/toolkits/terminal_toolkit.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -20,6 +19,7 @@
 #include "platform/system/codepage.hpp"
 #include "platform/system/host_wait.hpp"
 #include "platform/system/paths.hpp"
+#include "platform/toolkits/terminal_capabilities.hpp"
 #include "platform/toolkits/terminal_io.hpp"
 #include "platform/toolkits/terminal_windows.hpp"
 #include "platform/toolkits/text_wrap.hpp"
@@ -107,20 +107,23 @@ void leaveRaw() {
   terminal.fd = -1;
 }
 
-// "&Ja" as "[ Ja ]" with the J underlined where the terminal can.
-std::string buttonText(const char* label, bool underline) {
-  std::string out = "[ ";
+// "&Ja" as "[ Ja ]" with the J underlined where the terminal can; the focused button as
+// "[>Ja<]", in reverse where the terminal can.
+std::string buttonText(const char* label, bool focused, const TerminalCapabilities& can) {
+  std::string out = focused ? "[>" : "[ ";
+  if (focused && can.reverse) out += "\x1b[7m";
   for (const char* c = label; *c != '\0'; ++c) {
     if (*c == '&' && c[1] != '\0') {
       ++c;
-      if (underline) out += "\x1b[4m";
+      if (can.underline) out += "\x1b[4m";
       out += *c;
-      if (underline) out += "\x1b[24m";
+      if (can.underline) out += "\x1b[24m";
     } else {
       out += *c;
     }
   }
-  return out + " ]";
+  if (focused && can.reverse) out += "\x1b[27m";
+  return out + (focused ? "<]" : " ]");
 }
 
 std::string visibleLabel(const char* label) {
@@ -131,62 +134,86 @@ std::string visibleLabel(const char* label) {
   return out;
 }
 
-// The framed box:
+// The framed box, the focus on "Ja":
 //   +- Bestätigen ----------------+
 //   | (?)  Weiter?                |
 //   |                             |
-//   |     [ Ja ]   [ Nein ]       |
+//   |     [>Ja<]   [ Nein ]       |
 //   |  Enter: Ja   Escape: Nein   |
 //   +-----------------------------+
-std::string frame(BoxKind kind, std::string_view utf8Text, int columns) {
-  const BoxLook& look = LookOf(kind);
-  const char* icon = look.icon == BoxIcon::Stop ? "(X)" : look.icon == BoxIcon::Information ? "(i)" : "(?)";
-  const int textWidth = std::max(10, std::min(columns - 11, 72));
-  const std::vector<std::string> lines = WrapText(PrintableOnTerminal(utf8Text, "\n\t"), textWidth,
-                                                 [](std::string_view s) { return static_cast<int>(Utf8Length(s)); });
-  const bool underline = UnderlineWorks();
-
-  std::string buttons, buttonsShown;
-  for (std::size_t i = 0; i < look.buttonCount; ++i) {
-    if (i > 0) buttons += "   ", buttonsShown += "   ";
-    buttons += buttonText(look.buttons[i].label, underline);
-    buttonsShown += "[ " + visibleLabel(look.buttons[i].label) + " ]";
-  }
-  auto labelOf = [&](BoxAnswer answer) {
-    for (std::size_t i = 0; i < look.buttonCount; ++i) {
-      if (look.buttons[i].answer == answer) return visibleLabel(look.buttons[i].label);
+// Tab and the arrows move the focus, which Enter presses; its two rows are drawn again in place.
+class TerminalBox {
+ public:
+  TerminalBox(BoxKind kind, std::string_view utf8Text, int columns) : look_(LookOf(kind)), can_(CurrentTerminal()) {
+    const int textWidth = std::max(10, std::min(columns - 11, 72));
+    lines_ = WrapText(PrintableOnTerminal(utf8Text, "\n\t"), textWidth, [](std::string_view s) { return static_cast<int>(Utf8Length(s)); });
+    for (std::size_t i = 0; i < look_.buttonCount; ++i) {
+      if (look_.buttons[i].answer == look_.enter) focus_ = i;
     }
-    return std::string();
-  };
-  const std::string keys = look.buttonCount > 1 ? "Enter: " + labelOf(look.enter) + "   Escape: " + labelOf(look.escape)
-                                                : "Enter: " + labelOf(look.enter);
-
-  std::size_t inner = Utf8Length(look.caption) + 4;
-  for (const std::string& line : lines) inner = std::max(inner, Utf8Length(line) + 7);
-  inner = std::max({inner, Utf8Length(buttonsShown) + 4, keys.size() + 4});
-
-  auto row = [&](const std::string& content, std::size_t shownLength) {
-    return "| " + content + std::string(inner - 1 - shownLength, ' ') + "|\r\n";
-  };
-  auto centred = [&](const std::string& content, std::size_t shownLength) {
-    const std::size_t left = (inner - shownLength) / 2;
-    return "|" + std::string(left, ' ') + content + std::string(inner - left - shownLength, ' ') + "|\r\n";
-  };
-  std::string out = "\r\n+- " + std::string(look.caption) + " " + std::string(inner - Utf8Length(look.caption) - 3, '-') + "+\r\n";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string content = std::string(i == 0 ? icon : "   ") + "  " + lines[i];
-    out += row(content, Utf8Length(content));
+    inner_ = Utf8Length(look_.caption) + 4;
+    for (const std::string& line : lines_) inner_ = std::max(inner_, Utf8Length(line) + 7);
+    inner_ = std::max(inner_, buttonsWidth() + 4);
+    for (std::size_t i = 0; i < look_.buttonCount; ++i) inner_ = std::max(inner_, keys(i).size() + 4);
   }
-  out += row("", 0);
-  out += centred(buttons, Utf8Length(buttonsShown));
-  out += centred(keys, keys.size());
-  out += "+" + std::string(inner, '-') + "+\r\n";
-  return out;
-}
 
-// The answer of a key, or nothing for a key that answers nothing.
+  std::string frame() const {
+    const char* icon = look_.icon == BoxIcon::Stop ? "(X)" : look_.icon == BoxIcon::Information ? "(i)" : "(?)";
+    std::string out = "\r\n+- " + std::string(look_.caption) + " " + std::string(inner_ - Utf8Length(look_.caption) - 3, '-') + "+\r\n";
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const std::string content = std::string(i == 0 ? icon : "   ") + "  " + lines_[i];
+      out += "| " + content + std::string(inner_ - 1 - Utf8Length(content), ' ') + "|\r\n";
+    }
+    out += "|" + std::string(inner_, ' ') + "|\r\n";
+    out += focusRows();
+    return out + "+" + std::string(inner_, '-') + "+\r\n";
+  }
+
+  // Moves the focus by `step` buttons, round; what the terminal is sent to show it.
+  std::string moveFocus(int step) {
+    const auto count = static_cast<int>(look_.buttonCount);
+    focus_ = static_cast<std::size_t>(((static_cast<int>(focus_) + step) % count + count) % count);
+    // In place three rows up where the cursor moves; else the two rows again below the box.
+    if (can_.cursorUpDown) return "\x1b[3A\r" + focusRows() + "\x1b[1B\r";
+    return focusRows();
+  }
+  BoxAnswer focused() const { return look_.buttons[focus_].answer; }
+  const BoxLook& look() const { return look_; }
+
+ private:
+  std::size_t buttonsWidth() const {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < look_.buttonCount; ++i) width += (i > 0 ? 3 : 0) + 4 + Utf8Length(visibleLabel(look_.buttons[i].label));
+    return width;
+  }
+  std::string keys(std::size_t focus) const {
+    std::string text = "Enter: " + visibleLabel(look_.buttons[focus].label);
+    if (look_.buttonCount > 1) {
+      for (std::size_t i = 0; i < look_.buttonCount; ++i) {
+        if (look_.buttons[i].answer == look_.escape) text += "   Escape: " + visibleLabel(look_.buttons[i].label);
+      }
+    }
+    return text;
+  }
+  std::string centred(const std::string& content, std::size_t shownLength) const {
+    const std::size_t left = (inner_ - shownLength) / 2;
+    return "|" + std::string(left, ' ') + content + std::string(inner_ - left - shownLength, ' ') + "|\r\n";
+  }
+  std::string focusRows() const {
+    std::string buttons;
+    for (std::size_t i = 0; i < look_.buttonCount; ++i) buttons += (i > 0 ? "   " : "") + buttonText(look_.buttons[i].label, i == focus_, can_);
+    const std::string keysText = keys(focus_);
+    return centred(buttons, buttonsWidth()) + centred(keysText, keysText.size());
+  }
+
+  const BoxLook& look_;
+  TerminalCapabilities can_;
+  std::vector<std::string> lines_;
+  std::size_t inner_ = 0;
+  std::size_t focus_ = 0;
+};
+
+// The answer of an accelerator key, or nothing for a key that answers nothing.
 std::optional<BoxAnswer> answerOf(const BoxLook& look, unsigned char key) {
-  if (key == '\r' || key == '\n') return look.enter;
   for (std::size_t i = 0; i < look.buttonCount; ++i) {
     const char* amp = std::strchr(look.buttons[i].label, '&');
     if (amp != nullptr && amp[1] != '\0' && std::tolower(key) == std::tolower(static_cast<unsigned char>(amp[1]))) {
@@ -197,7 +224,7 @@ std::optional<BoxAnswer> answerOf(const BoxLook& look, unsigned char key) {
 }
 
 // Reads keys until one answers the box; Cancel when the terminal goes away.
-BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
+BoxAnswer readAnswer(int fd, TerminalBox& box, bool serveHost) {
   HostServingWait wait(serveHost);
   for (;;) {
     if (!wait.turn(fd)) continue;
@@ -205,43 +232,32 @@ BoxAnswer readAnswer(int fd, const BoxLook& look, bool serveHost) {
     const ssize_t got = ::read(fd, &key, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) return BoxAnswer::Cancel;
+    if (key == '\r' || key == '\n') return box.focused();
+    int step = key == '\t' ? 1 : 0;
     if (key == 0x1b) {
-      // A key's sequence answers nothing.
-      if (EscapeCameAlone(fd)) return look.escape;
+      unsigned char final = 0;
+      if (EscapeCameAlone(fd, &final)) return box.look().escape;
+      // Right and down move on, left, up and Shift+Tab back; any other sequence answers nothing.
+      step = final == 'C' || final == 'B' ? 1 : final == 'D' || final == 'A' || final == 'Z' ? -1 : 0;
+    }
+    if (step != 0) {
+      WriteAll(fd, box.moveFocus(step));
       continue;
     }
-    if (const auto answer = answerOf(look, key)) return *answer;
+    if (const auto answer = answerOf(box.look(), key)) return *answer;
   }
 }
 
 constexpr std::size_t kListedNames = 60;
 constexpr std::size_t kLongestLine = 4096;  // far beyond any name the rules take
 
-// The names the chooser's directory holds for its first file type, sorted, directories with
-// their slash and whatever their name; hidden ones left out.
+// The names the chooser's directory holds for its first file type, as the desktop's chooser lists
+// them, without "../" (a name typed is taken from the directory anyway).
 std::vector<std::string> ListedNames(const ChooserRequest& request, std::size_t& total) {
-  std::vector<std::string> names;
-  total = 0;
-  DIR* directory = ::opendir(request.directory.c_str());
-  if (directory == nullptr) return names;
   const std::vector<std::string> noPatterns;
-  const std::vector<std::string>& patterns = request.filters.empty() ? noPatterns : request.filters[0].patterns;
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    const PathType type = TypeOfPath(request.directory + "/" + name);
-    if (type == PathType::Directory) {
-      names.push_back(name + "/");
-    } else if (NameMatchesFilter(name, patterns)) {
-      names.push_back(name);
-    }
-  }
-  ::closedir(directory);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-  });
+  std::vector<std::string> names =
+      DirectoryEntries(request.directory, request.filters.empty() ? noPatterns : request.filters[0].patterns);
+  if (!names.empty() && names.front() == "../") names.erase(names.begin());
   total = names.size();
   if (names.size() > kListedNames) names.resize(kListedNames);
   return names;
@@ -347,16 +363,12 @@ BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
   const std::lock_guard guard(lock_);
   const int fd = OpenControllingTerminal();
   if (fd < 0) return NoToolkit().messageBox(kind, text);
-  const BoxLook& look = LookOf(kind);
   BoxAnswer answer = BoxAnswer::Cancel;
-  // The box goes below the wait and gauge lines, which start again below it.
-  DetachTerminalArea();
   // Raw first: keys typed before the box shows are dropped, the ones typed after it count.
   const RawModeScope terminal(fd);
   if (!terminal.raw) return NoToolkit().messageBox(kind, text);
-  if (WriteAll(fd, frame(kind, WindowsToUtf8(BoxLines(text)), TerminalColumns(fd)))) {
-    answer = readAnswer(fd, look, kind != BoxKind::ApplicationError);
-  }
+  TerminalBox box(kind, WindowsToUtf8(BoxLines(text)), TerminalColumns(fd));
+  if (WriteAll(fd, box.frame())) answer = readAnswer(fd, box, kind != BoxKind::ApplicationError);
   return answer;
 }
 
@@ -368,7 +380,6 @@ PasswordAnswer TerminalToolkit::askPassword(SecretText& entry) {
   const std::lock_guard guard(lock_);
   const int fd = OpenControllingTerminal();
   if (fd < 0) return NoToolkit().askPassword(entry);
-  DetachTerminalArea();
   const RawModeScope terminal(fd);
   if (!terminal.raw) return PasswordAnswer::Cancel;
   HostServingWait wait;

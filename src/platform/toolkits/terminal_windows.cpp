@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,121 +17,168 @@
 #include <vector>
 
 #include "platform/system/codepage.hpp"
+#include "platform/toolkits/terminal_capabilities.hpp"
 #include "platform/toolkits/terminal_io.hpp"
 #include "platform/toolkits/text_wrap.hpp"
 
 namespace mervant::platform {
 namespace {
 
-constexpr int kCursorReportMilliseconds = 200;
 constexpr int kGaugeBarWidth = 40;
 constexpr int kGaugeBarMinimum = 10;
 
 // Windows-1252 text for the terminal, control bytes shown as "?".
 std::string shownOnTerminal(std::string_view text) { return PrintableOnTerminal(WindowsToUtf8(text)); }
 
-struct CursorPlace {
-  int row = 0, column = 0;
-  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
-};
-
-// Where the terminal's cursor is, asked with the cursor position report; nothing when the
-// terminal does not answer, or the process is not in the terminal's foreground (where changing
-// the terminal's settings would stop it).
-std::optional<CursorPlace> cursorPlace(int fd) {
-  if (::tcgetpgrp(fd) != ::getpgrp()) return std::nullopt;
-  termios original{};
-  if (::tcgetattr(fd, &original) != 0) return std::nullopt;
-  termios quiet = original;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  quiet.c_cc[VMIN] = 0;
-  quiet.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &quiet) != 0) return std::nullopt;
-  std::optional<CursorPlace> place;
-  if (WriteAll(fd, "\x1b[6n")) {
-    // The answer is ESC [ row ; column R.
-    char answer[32];
-    std::size_t got = 0;
-    pollfd readable{fd, POLLIN, 0};
-    while (got < sizeof answer - 1 && ::poll(&readable, 1, kCursorReportMilliseconds) > 0) {
-      const ssize_t n = ::read(fd, answer + got, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      if (answer[got++] == 'R') break;
-    }
-    answer[got] = '\0';
-    CursorPlace p;
-    if (const char* start = std::strstr(answer, "\x1b["); start != nullptr &&
-        std::sscanf(start, "\x1b[%d;%dR", &p.row, &p.column) == 2) {
-      place = p;
-    }
-  }
-  ::tcsetattr(fd, TCSANOW, &original);
-  return place;
+// The terminal's height in rows; 0 when it does not say.
+int TerminalRows(int fd) {
+  winsize size{};
+  return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
 }
 
-// The lines the open wait and gauge windows show, as one area of the terminal. It is redrawn in
-// place while the cursor is still where the last drawing left it; when something else was
-// written meanwhile, the old area stays and a new one starts below.
+// A signal that would end the process while the area holds the bottom rows gives them back first,
+// so that the terminal does not keep its scroll region after the process. Only signals at their
+// default are caught (a host that handles or ignores one goes on, and the area with it); the
+// handler writes what it was given beforehand, puts the default back and raises the signal again.
+class ScopedRowsGivenBackOnSignal {
+ public:
+  ScopedRowsGivenBackOnSignal() = default;
+  ScopedRowsGivenBackOnSignal(const ScopedRowsGivenBackOnSignal&) = delete;
+  ScopedRowsGivenBackOnSignal& operator=(const ScopedRowsGivenBackOnSignal&) = delete;
+  ~ScopedRowsGivenBackOnSignal() { set(std::string_view()); }
+
+  // What gives the rows back; empty: nothing held, the handlers go.
+  void set(std::string_view release) {
+    const std::size_t length = std::min(release.size(), sizeof release_ - 1);
+    releaseLength_ = 0;  // not written while it changes
+    std::memcpy(release_, release.data(), length);
+    releaseLength_ = length;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      struct sigaction current{};
+      ::sigaction(kSignals[i], nullptr, &current);
+      if (length > 0 && !caught_[i] && current.sa_handler == SIG_DFL) {
+        struct sigaction ours{};
+        ours.sa_handler = &onSignal;
+        sigemptyset(&ours.sa_mask);
+        ::sigaction(kSignals[i], &ours, nullptr);
+        caught_[i] = true;
+      } else if (length == 0 && caught_[i]) {
+        // Put back only where the handler is still ours: the host may have set its own since.
+        if (current.sa_handler == &onSignal) {
+          struct sigaction standard{};
+          standard.sa_handler = SIG_DFL;
+          ::sigaction(kSignals[i], &standard, nullptr);
+        }
+        caught_[i] = false;
+      }
+    }
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+  static void onSignal(int signal) {
+    const int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      (void)!::write(fd, release_, releaseLength_);
+      ::close(fd);
+    }
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+  }
+
+  static inline char release_[64] = {};
+  static inline volatile std::size_t releaseLength_ = 0;
+  bool caught_[std::size(kSignals)] = {};
+};
+
+// The lines the open wait and gauge windows show, as one area of the terminal. Where the terminal
+// has a scroll region, the area keeps the bottom rows and everything else the terminal shows (the
+// command's answers, a started program's output, a box) scrolls above it; closed, the rows are
+// cleared and given back. Elsewhere (a dumb terminal, an unknown one) each change is written as
+// plain lines.
 class TerminalArea {
  public:
   void setWaitLines(std::vector<std::string> lines) {
     const std::lock_guard guard(lock_);
+    const bool changed = lines != wait_;
     wait_ = std::move(lines);
-    redraw();
+    redraw(changed ? Part::Wait : Part::None);
   }
   void setGauge(std::optional<std::string> line) {
     const std::lock_guard guard(lock_);
+    const bool changed = line != gauge_;
     gauge_ = std::move(line);
-    redraw();
-  }
-  void detach() {
-    const std::lock_guard guard(lock_);
-    drawn_ = 0;
+    redraw(changed ? Part::Gauge : Part::None);
   }
 
  private:
-  void redraw() {
+  enum class Part { None, Wait, Gauge };
+
+  void redraw(Part changed) {
     const int fd = OpenControllingTerminal();
     if (fd < 0) return;
     std::vector<std::string> lines = wait_;
     if (gauge_) lines.push_back(*gauge_);
-    std::string out;
-    if (drawn_ > 0) {
-      const auto place = reportsCursor_ ? cursorPlace(fd) : std::nullopt;
-      if (place && *place == end_) {
-        out += '\r';
-        for (int i = 1; i < drawn_; ++i) out += "\x1b[A";
-        out += "\x1b[J";
-      } else if (!lines.empty()) {
-        out += "\r\n";
-      }
-    } else if (!lines.empty()) {
-      // A new area starts on a line of its own.
-      const auto place = reportsCursor_ ? cursorPlace(fd) : std::nullopt;
-      if (!place) reportsCursor_ = false;
-      if (!place || place->column != 1) out += "\r\n";
-    }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) out += "\r\n";
-      out += lines[i];
-    }
-    WriteAll(fd, out);
-    drawn_ = static_cast<int>(lines.size());
-    if (drawn_ > 0 && reportsCursor_) {
-      const auto place = cursorPlace(fd);
-      if (place) end_ = *place;
-      else reportsCursor_ = false;
+    const int rows = TerminalRows(fd);
+    const auto count = static_cast<int>(lines.size());
+    // Room for the area and at least two rows of everything else.
+    if (CurrentTerminal().scrollRegion && (rows >= count + 2 || reserved_ > 0)) {
+      WriteAll(fd, pinned(lines, rows >= count + 2 ? rows : 0));
+    } else if (changed == Part::Wait || (changed == Part::Gauge && gauge_)) {
+      // Plain lines: the wait text when it changed, the gauge line when it did.
+      std::string out;
+      for (const std::string& line : changed == Part::Wait ? wait_ : std::vector<std::string>{*gauge_}) out += line + "\r\n";
+      WriteAll(fd, out);
     }
     ::close(fd);
+  }
+
+  // The rows from `firstRow` down cleared and the whole screen scrolling again, the cursor where
+  // it was.
+  static std::string rowsGivenBack(int firstRow) {
+    return "\x1b" "7\x1b[r\x1b[" + std::to_string(firstRow) + ";1H\x1b[J\x1b" "8";
+  }
+
+  // The sequences that keep `lines` in the bottom rows of a terminal `rows` high (0: give the
+  // rows back), the cursor back where the rest of the output goes on.
+  std::string pinned(const std::vector<std::string>& lines, int rows) {
+    const int count = rows > 0 ? static_cast<int>(lines.size()) : 0;
+    std::string out;
+    if (count != reserved_ || rows != rows_) {
+      if (reserved_ > 0) {
+        // The old rows cleared and the whole screen scrolling again.
+        out += rowsGivenBack(rows_ - reserved_ + 1);
+      }
+      if (count > 0) {
+        // Room below the cursor: as many lines scrolled up as the area needs (an index keeps the
+        // cursor's column), the cursor back on its line, then the rows above the area as the
+        // scroll region.
+        for (int i = 0; i < count; ++i) out += "\x1b" "D";
+        out += "\x1b[" + std::to_string(count) + "A";
+        out += "\x1b" "7\x1b[1;" + std::to_string(rows - count) + "r\x1b" "8";
+      }
+      reserved_ = count;
+      rows_ = rows;
+      // What gives the rows back should the process end by a signal now.
+      signals_.set(count > 0 ? rowsGivenBack(rows - count + 1) : std::string());
+    }
+    if (count == 0) return out;
+    out += "\x1b" "7";
+    for (int i = 0; i < count; ++i) {
+      out += "\x1b[" + std::to_string(rows - count + 1 + i) + ";1H\x1b[2K" + lines[static_cast<std::size_t>(i)];
+    }
+    return out + "\x1b" "8";
   }
 
   std::mutex lock_;
   std::vector<std::string> wait_;
   std::optional<std::string> gauge_;
-  int drawn_ = 0;              // lines of the area on the screen
-  CursorPlace end_;            // where the last drawing left the cursor
-  bool reportsCursor_ = true;  // false once the terminal did not answer
+  ScopedRowsGivenBackOnSignal signals_;
+  int reserved_ = 0;  // bottom rows the area holds
+  int rows_ = 0;      // the terminal's height when they were reserved
 };
 
 // In static storage and never destroyed: windows closed while the library unloads still draw.
@@ -187,8 +235,6 @@ class TerminalGaugeWindow final : public GaugeWindow {
 std::unique_ptr<WaitWindow> CreateTerminalWaitWindow() { return std::make_unique<TerminalWaitWindow>(); }
 std::unique_ptr<GaugeWindow> CreateTerminalGaugeWindow() { return std::make_unique<TerminalGaugeWindow>(); }
 
-void DetachTerminalArea() { area().detach(); }
-
 std::string WithoutAccelerators(std::string_view label, std::size_t& underlined) {
   std::string out;
   underlined = std::string_view::npos;
@@ -215,7 +261,7 @@ std::string GaugeLine(std::string_view label, std::int32_t value, int columns) {
   const int filled = barWidth * value / GaugeWindow::kMaximum;
 
   std::string out;
-  if (underlined < text.size() && UnderlineWorks()) {
+  if (underlined < text.size() && CurrentTerminal().underline) {
     out = shownOnTerminal(text.substr(0, underlined)) + "\x1b[4m" + shownOnTerminal(text.substr(underlined, 1)) +
           "\x1b[24m" + shownOnTerminal(text.substr(underlined + 1));
   } else {

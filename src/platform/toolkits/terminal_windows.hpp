@@ -1,7 +1,7 @@
 // The wait window, the gauge window and the password prompt on the controlling terminal: the wait
-// text as its lines and the gauge as one bar line, both in an area redrawn in place below the
-// terminal's last output and cleared on close; the password read with echo off, a "*" shown for
-// each character.
+// text as its lines and the gauge as one bar line, both kept in the terminal's bottom rows while
+// all other output scrolls above them, and cleared on close (plain lines on a terminal without a
+// scroll region); the password read with echo off, a "*" shown for each character.
 #pragma once
 
 #include <bitset>
@@ -25,10 +25,6 @@ inline constexpr int kTerminalLineHeight = 13;
 // The wait and gauge windows on the controlling terminal.
 std::unique_ptr<WaitWindow> CreateTerminalWaitWindow();
 std::unique_ptr<GaugeWindow> CreateTerminalGaugeWindow();
-
-// Forgets where the area was drawn, so that the next drawing starts below whatever the terminal
-// shows now (a box was written below it).
-void DetachTerminalArea();
 
 // The gauge's line: its label (the "&" rule applied, cut to fit), the bar and the percentage, at
 // most `columns` - 1 characters so that it never wraps. UTF-8.
