@@ -100,9 +100,10 @@ waited for.
 
 FILE_COPY only reads its source. It writes a new file without a name beside the destination and
 puts it in the destination's place once complete, so a failed or killed copy leaves the old file.
-Where a new file would lose something (other hard links, a directory the user cannot write, an
-owner or group the user cannot give, room for one copy but not two), it rewrites the destination
-in place, once the room for the new content is reserved.
+Where a new file would lose something (other hard links, extended attributes such as an access
+control list, a directory the user cannot write, an owner or group the user cannot give, room for
+one copy but not two), it rewrites the destination in place, once the room for the new content is
+reserved.
 
 Exit status:
   0  every call done

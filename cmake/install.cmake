@@ -62,14 +62,18 @@ install(CODE "
 " COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/mervant.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
-# The man page carries the version; it is installed compressed, as man pages are.
-configure_file(docs/mervant.1 mervant.1 @ONLY)
-add_custom_command(OUTPUT mervant.1.gz COMMAND gzip -9nf -k mervant.1 DEPENDS ${PROJECT_BINARY_DIR}/mervant.1
-                   WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
-add_custom_target(mervant_man_page ALL DEPENDS mervant.1.gz)
-# Built with the command, so that `cmake --install` works in a tree where only the library and
-# the command were built (as ./run builds them).
-add_dependencies(mervant_cli mervant_man_page)
+# The man page carries the version and names where the documents are installed, under the prefix
+# chosen at install time like mervant.pc's; so it is written and compressed (as man pages are)
+# then, which also needs nothing built beyond what ./run builds.
+install(CODE "
+  set(PROJECT_VERSION ${PROJECT_VERSION})
+  set(CMAKE_INSTALL_FULL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+  if(NOT IS_ABSOLUTE \${CMAKE_INSTALL_FULL_DOCDIR})
+    set(CMAKE_INSTALL_FULL_DOCDIR \${CMAKE_INSTALL_PREFIX}/\${CMAKE_INSTALL_FULL_DOCDIR})
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/docs/mervant.1 ${PROJECT_BINARY_DIR}/mervant.1 @ONLY)
+  execute_process(COMMAND gzip -9nf -k mervant.1 WORKING_DIRECTORY ${PROJECT_BINARY_DIR} COMMAND_ERROR_IS_FATAL ANY)
+" COMPONENT command)
 install(FILES ${PROJECT_BINARY_DIR}/mervant.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
 install(FILES cli/mervant-completion.bash RENAME mervant
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT command)

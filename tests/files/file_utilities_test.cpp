@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -334,6 +335,39 @@ TEST_F(Files, FileCopyOntoAFileWithOtherHardLinksRewritesItInPlace) {
     fs::remove("ordner/zweiter-name.bin");
   }
   EXPECT_EQ(namesIn(), (std::set<std::string>{"quelle.bin", "ziel.bin", "ordner"}));
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
+// A new file would come without the old one's extended attributes: its access control list (here
+// one that lets another user read it) and the attributes programs keep on it.
+TEST_F(Files, FileCopyOntoAFileWithExtendedAttributesRewritesItInPlace) {
+  // A POSIX access ACL as the kernel stores it: version 2, then tag, permissions, id for the owner
+  // (rw), user 1 (r), the group (r), the mask (r) and others (r).
+  const std::uint8_t acl[] = {2, 0, 0, 0, 1, 0, 6, 0, 255, 255, 255, 255, 2, 0, 4, 0, 1,   0,   0,   0,
+                              4, 0, 4, 0, 255, 255, 255, 255, 16, 0, 4, 0, 255, 255, 255, 255, 32, 0, 4, 0,
+                              255, 255, 255, 255};
+  const struct {
+    const char* attribute;
+    std::string value;
+  } cases[] = {{"user.mervant.test", "bleibt"},
+               {"system.posix_acl_access", std::string(reinterpret_cast<const char*>(acl), sizeof acl)}};
+  int tried = 0;
+  for (const auto& c : cases) {
+    makeFile("quelle.txt", "neuer Inhalt");
+    makeFile("ziel.txt", "alt");
+    if (setxattr("ziel.txt", c.attribute, c.value.data(), c.value.size(), 0) != 0) continue;  // not here
+    ++tried;
+    const struct stat before = StatOf("ziel.txt");
+    EXPECT_TRUE(FILE_COPY("quelle.txt", "ziel.txt")) << c.attribute;
+    EXPECT_EQ(StatOf("ziel.txt").st_ino, before.st_ino) << c.attribute;
+    EXPECT_EQ(ContentOf("ziel.txt"), "neuer Inhalt") << c.attribute;
+    char kept[64] = {};
+    EXPECT_EQ(getxattr("ziel.txt", c.attribute, kept, sizeof kept), static_cast<ssize_t>(c.value.size())) << c.attribute;
+    EXPECT_EQ(std::string(kept, c.value.size()), c.value) << c.attribute;
+    fs::remove("ziel.txt");
+  }
+  if (tried == 0) GTEST_SKIP() << "this file system keeps no extended attributes";
+  EXPECT_EQ(namesIn(), std::set<std::string>{"quelle.txt"});
   EXPECT_EQ(takeBoxes(), Boxes{});
 }
 

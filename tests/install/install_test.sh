@@ -40,6 +40,11 @@ case "$step" in
     expect "$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --variable=prefix mervant)" "$prefix" "pkg-config prefix"
     expect "$(gzip -dc "$prefix/share/man/man1/mervant.1.gz" | sed -n 's/^\.TH MERVANT 1 "" "\(.*\)" .*/\1/p')" \
       "mervant $version" "man page version"
+    # The man page points to the documents where this install put them, whatever the prefix.
+    for document in $(gzip -dc "$prefix/share/man/man1/mervant.1.gz" | sed -n 's/^\.I \(\/.*\.md\)$/\1/p'); do
+      [ "${document#"$prefix/"}" != "$document" ] && [ -f "$document" ] ||
+        { echo "the man page points to $document, not to a document under $prefix"; exit 1; }
+    done
     # The bash completion offers the routine names of the installed command.
     expect "$(PATH="$prefix/bin:$PATH" bash -c 'source "$1"; COMP_WORDS=(mervant BOOL); COMP_CWORD=1; _mervant;
       echo "${COMPREPLY[*]}"' completion "$prefix/share/bash-completion/completions/mervant")" BOOLSTR "completion of BOOL"

@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <sys/statvfs.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -253,6 +254,9 @@ int CreateReplacement(std::string_view oemName, std::int64_t size, FileReplaceme
   if (exists) {
     if (const int status = CheckFile(info, FileAccess::ReadWrite)) return status;
   }
+  // A new file would come without the old one's extended attributes, its access control lists
+  // among them (-1: a file system that keeps none).
+  const bool attributes = exists && listxattr(path, nullptr, 0) > 0;
 
   char* slash = std::strrchr(path, '/');
   const char* name = slash == nullptr ? path : slash + 1;
@@ -266,8 +270,8 @@ int CreateReplacement(std::string_view oemName, std::int64_t size, FileReplaceme
 
   // The old file is replaced only where it could have been written over.
   if (faccessat(replacement.directory_, replacement.name_, W_OK, AT_EACCESS) != 0) return LastError();
-  // A new file in its place would leave its other names with the old content.
-  if (info.st_nlink > 1) return replacement.rewriteInPlace(info, size);
+  // A new file in its place would leave its other names with the old content, or lose attributes.
+  if (info.st_nlink > 1 || attributes) return replacement.rewriteInPlace(info, size);
   const int status = replacement.createBeside(&info, size);
   if (status == EACCES || status == EPERM || IsOutOfRoom(status)) return replacement.rewriteInPlace(info, size);
   return status;

@@ -59,9 +59,9 @@ int DeleteFile(std::string_view oemName) noexcept;
 // The new content of a file. Where that loses nothing, it is written to a new file beside the old
 // one, which has no name until commit() puts it in the old one's place, so that a copy that fails
 // or is killed half-way leaves the old file as it was and nothing else behind. Where the new file
-// could not take the old one's place as it is (the old file has other hard links, its owner or
-// group cannot be given to a new file, the directory cannot be written, or there is no room for
-// a second copy), the old file is rewritten in place instead, once the room for the new content
+// could not take the old one's place as it is (the old file has other hard links or extended
+// attributes such as an access control list, its owner or group cannot be given to a new file,
+// the directory cannot be written, or there is no room for a second copy), the old file is rewritten in place instead, once the room for the new content
 // is reserved, so that a full disk is found before the old content is touched.
 class FileReplacement {
  public:
