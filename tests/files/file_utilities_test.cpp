@@ -371,6 +371,22 @@ TEST_F(Files, FileCopyOntoAFileWithExtendedAttributesRewritesItInPlace) {
   EXPECT_EQ(takeBoxes(), Boxes{});
 }
 
+// The SELinux label is no loss: a new file gets its own from the policy. Counting it would take
+// every copy on such a system off the safe path of a new file put in the old one's place.
+TEST_F(Files, FileCopyOntoAFileWithOnlyItsSelinuxLabelPutsANewFileInItsPlace) {
+  makeFile("quelle.txt", "neuer Inhalt");
+  makeFile("ziel.txt", "alt");
+  const char label[] = "system_u:object_r:user_home_t:s0";
+  if (setxattr("ziel.txt", "security.selinux", label, sizeof label, 0) != 0) {
+    GTEST_SKIP() << "this system does not let a label be set here";
+  }
+  const struct stat before = StatOf("ziel.txt");
+  EXPECT_TRUE(FILE_COPY("quelle.txt", "ziel.txt"));
+  EXPECT_NE(StatOf("ziel.txt").st_ino, before.st_ino);
+  EXPECT_EQ(ContentOf("ziel.txt"), "neuer Inhalt");
+  EXPECT_EQ(takeBoxes(), Boxes{});
+}
+
 // As a user other than root, whose rights root's would hide: a directory the user cannot write,
 // and a file whose owner a new file of the user's could not have. Each is rewritten in place.
 TEST_F(Files, FileCopyRewritesInPlaceWhereANewFileCouldNotTakeTheOldOnesPlace) {

@@ -243,6 +243,23 @@ int DeleteFile(std::string_view oemName) noexcept {
   return unlink(path.c_str()) == 0 ? 0 : LastError();
 }
 
+// Whether the file has extended attributes, its access control lists among them, that a new file
+// in its place would come without. The SELinux label is not one: a new file gets its own from the
+// policy, and counting it would rewrite every file in place where SELinux labels them all.
+namespace {
+bool HasAttributesANewFileLacks(const char* path) noexcept {
+  char names[4096];
+  const ssize_t size = listxattr(path, names, sizeof names);
+  if (size < 0) return errno == ERANGE;  // more than this look reads: some are there
+  for (ssize_t at = 0; at < size;) {
+    const std::string_view name(names + at);
+    if (name != "security.selinux") return true;
+    at += static_cast<ssize_t>(name.size()) + 1;
+  }
+  return false;
+}
+}  // namespace
+
 int CreateReplacement(std::string_view oemName, std::int64_t size, FileReplacement& replacement) noexcept {
   replacement.discard();
   char path[PATH_MAX];
@@ -254,9 +271,7 @@ int CreateReplacement(std::string_view oemName, std::int64_t size, FileReplaceme
   if (exists) {
     if (const int status = CheckFile(info, FileAccess::ReadWrite)) return status;
   }
-  // A new file would come without the old one's extended attributes, its access control lists
-  // among them (-1: a file system that keeps none).
-  const bool attributes = exists && listxattr(path, nullptr, 0) > 0;
+  const bool attributes = exists && HasAttributesANewFileLacks(path);
 
   char* slash = std::strrchr(path, '/');
   const char* name = slash == nullptr ? path : slash + 1;
