@@ -1,0 +1,162 @@
+/* The 16-bit module MERVANT under Wine: every exported ordinal of the generated .spec enters
+ * Call16 with the caller's registers, which runs the library's 16-bit frame (mv_call16) on the
+ * caller's stack. The module's state is the library's, once for all 16-bit programs of the Wine
+ * process, as the original's shared data segment was. While a routine waits (a box, DELAY,
+ * WAITEXEC) the program's message queue is served from here, so its windows keep repainting. */
+#include <stdint.h>
+#include <string.h>
+
+#include <windows.h>
+#include <wownt32.h>
+
+#include "mervant/mervant.h"
+
+/* KERNEL's 16:16 to linear address mapping; Wine exports it, its public headers leave it out. */
+extern void *WINAPI MapSL(DWORD segmentedAddress);
+
+/* The caller's memory at a 16:16 address: an LDT selector whose segment is present, readable
+ * (a data segment, or a readable code segment for texts kept with the code) and long enough. A
+ * GDT selector or a null one is never the program's memory. */
+static unsigned char *MapFar(void *context, uint32_t farAddress, uint16_t length) {
+  (void)context;
+  const WORD selector = (WORD)(farAddress >> 16);
+  const DWORD offset = farAddress & 0xFFFF;
+  LDT_ENTRY entry;
+  if ((selector & 4) == 0 || !GetThreadSelectorEntry(GetCurrentThread(), selector, &entry)) return NULL;
+  const unsigned type = entry.HighWord.Bits.Type;
+  const int isCodeOrData = (type & 0x10) != 0, isCode = (type & 0x08) != 0, readable = (type & 0x02) != 0;
+  if (!entry.HighWord.Bits.Pres || !isCodeOrData || (isCode && !readable)) return NULL;
+  DWORD limit = entry.LimitLow | ((DWORD)entry.HighWord.Bits.LimitHi << 16);
+  if (entry.HighWord.Bits.Granularity) limit = limit << 12 | 0xFFF;
+  /* An expand-down data segment (type bit 2) holds the offsets above its limit; none of ours. */
+  if (!isCode && (type & 0x04) != 0) return NULL;
+  if (length == 0 ? offset > limit : offset + length - 1 > limit) return NULL;
+  return (unsigned char *)MapSL(farAddress);
+}
+
+/* The stored texts lie in global memory that the program can read through their far address. */
+static uint32_t AllocateGlobal(void *context, uint32_t size) {
+  (void)context;
+  WORD handle = 0;
+  return WOWGlobalAllocLock16(GMEM_FIXED | GMEM_SHARE, size, &handle);
+}
+
+static void FreeGlobal(void *context, uint32_t farAddress) {
+  (void)context;
+  WOWGlobalUnlockFree16(farAddress);
+}
+
+static const MvHost16 kHost16 = {sizeof(MvHost16), NULL, MapFar, AllocateGlobal, FreeGlobal};
+
+/* The program's message queue, the one Wine keeps for the 16-bit task's thread. */
+static int PumpQueue(void *context, int32_t *exitCode) {
+  (void)context;
+  MSG message;
+  if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) return 0;
+  if (message.message == WM_QUIT) {
+    *exitCode = (int32_t)message.wParam;
+    return 2;
+  }
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+  return 1;
+}
+
+static void PostQuit(void *context, int32_t exitCode) {
+  (void)context;
+  PostQuitMessage(exitCode);
+}
+
+/* The program's top-level windows that a modal box disabled, to be enabled again after it; a
+ * window the program had disabled itself stays so. */
+enum { kMostDisabled = 64 };
+static HWND disabledWindows[kMostDisabled];
+static int disabledCount;
+
+static BOOL CALLBACK DisableIfEnabled(HWND window, LPARAM unused) {
+  (void)unused;
+  if (disabledCount < kMostDisabled && IsWindowEnabled(window)) {
+    EnableWindow(window, FALSE);
+    disabledWindows[disabledCount++] = window;
+  }
+  return TRUE;
+}
+
+static void EnableWindows(void *context, int enabled) {
+  (void)context;
+  if (!enabled) {
+    EnumThreadWindows(GetCurrentThreadId(), DisableIfEnabled, 0);
+    return;
+  }
+  while (disabledCount > 0) {
+    const HWND window = disabledWindows[--disabledCount];
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+  }
+}
+
+/* The cursor over the program's windows: the hourglass while a wait or gauge window is open. */
+static void SetCursorShape(void *context, int cursor) {
+  (void)context;
+  SetCursor(LoadCursorA(NULL, (LPCSTR)(cursor == MV_CURSOR_WAIT ? IDC_WAIT : IDC_ARROW)));
+}
+
+static int KeyState(void *context, uint16_t virtualKey, uint16_t *state) {
+  (void)context;
+  *state = (uint16_t)GetKeyState(virtualKey);
+  return 1;
+}
+
+static const MvHost kHost = {sizeof(MvHost), NULL, PumpQueue, PostQuit, EnableWindows, SetCursorShape, KeyState};
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  (void)instance;
+  (void)reserved;
+  if (reason == DLL_PROCESS_ATTACH) mv_set_host(&kHost);
+  return TRUE;
+}
+
+/* An argument the library could not take (a far pointer into no memory of the program): an
+ * invalid pointer, which the library's own handler reports as it reports any failure. It is
+ * reached through the library's own check of a stored-text reference that no heap handed out:
+ * in the exit mode the "Anwendungsfehler" box and the end of the process with exit status 1; in
+ * the return mode the call comes back, mv_last_failure says so, and the routine's empty result
+ * is given. */
+static void FailInvalidPointer(void) {
+  static const unsigned char kNeverHandedOut[2] = {1, 0};
+  MvStringRef reference = kNeverHandedOut;
+  REMSTR(&reference);
+}
+
+/* The caller's far return address and its arguments lie at SS:SP; the arguments start 4 bytes
+ * up. The routine removes its own arguments (the export table's figure) by raising SP, as a
+ * 16-bit routine's RETF n would, and leaves a string result's buffer pointer for the caller. */
+static void Call16(uint16_t ordinal, CONTEXT *context) {
+  const uint16_t argumentsOffset = (uint16_t)(context->Esp + 4);
+  const uint32_t stackFar = (uint32_t)context->SegSs << 16 | argumentsOffset;
+  MvRegisters16 registers = {0, 0, 0};
+  int removed = -1;
+  /* The frame the routine may read: the stack segment's bytes from the arguments to its end. */
+  LDT_ENTRY entry;
+  if (MapFar(NULL, stackFar, 1) != NULL && GetThreadSelectorEntry(GetCurrentThread(), context->SegSs, &entry)) {
+    DWORD limit = entry.LimitLow | ((DWORD)entry.HighWord.Bits.LimitHi << 16);
+    if (entry.HighWord.Bits.Granularity) limit = limit << 12 | 0xFFF;
+    if (limit > 0xFFFF) limit = 0xFFFF;
+    const size_t frameBytes = limit - argumentsOffset + 1;
+    removed = mv_call16(ordinal, MapFar(NULL, stackFar, 1), frameBytes, &kHost16, &registers);
+  }
+  if (removed < 0) {
+    const MvExport *routine = mv_export_by_ordinal(ordinal);
+    FailInvalidPointer();
+    removed = routine != NULL ? routine->argument_bytes : 0;
+    memset(&registers, 0, sizeof registers);
+  }
+  context->Eax = (context->Eax & 0xFFFF0000u) | registers.ax;
+  context->Ebx = (context->Ebx & 0xFFFF0000u) | registers.bx;
+  context->Edx = (context->Edx & 0xFFFF0000u) | registers.dx;
+  context->Esp = (context->Esp & 0xFFFF0000u) | (uint16_t)(context->Esp + removed);
+}
+
+/* One entry for each ordinal of the .spec, each naming its ordinal. */
+#define MERVANT_ENTRY(ordinal) \
+  void WINAPI Mervant16Entry##ordinal(CONTEXT *context) { Call16(ordinal, context); }
+#include "mervant16_entries.h"
