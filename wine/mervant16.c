@@ -14,22 +14,43 @@
 /* KERNEL's 16:16 to linear address mapping; Wine exports it, its public headers leave it out. */
 extern void *WINAPI MapSL(DWORD segmentedAddress);
 
-/* The caller's memory at a 16:16 address: an LDT selector whose segment is present, readable
- * (a data segment, or a readable code segment for texts kept with the code) and long enough. A
- * GDT selector or a null one is never the program's memory. */
-static unsigned char *MapFar(void *context, uint32_t farAddress, uint16_t length) {
-  (void)context;
-  const WORD selector = (WORD)(farAddress >> 16);
-  const DWORD offset = farAddress & 0xFFFF;
+/* The selectors the calling program has loaded in CS, DS, ES and SS: the processor checked them
+ * when they were loaded, so they are present segments, and only their limit is asked, from
+ * KERNEL's own copy of the LDT. Any other selector is looked up in the LDT itself, which costs a
+ * request to Wine's server (some 40 microseconds). Per thread, as each 16-bit task has its own;
+ * a call made while another waits (from a window procedure) puts the waiting call's back after. */
+static __thread WORD loadedSelectors[4];
+static DWORD(WINAPI *selectorLimit)(WORD selector);
+
+/* The byte limit of an LDT selector, and whether the program may read through it: a present
+ * code or data segment (a code segment only if readable), not expand-down, which none of a
+ * program's are. A GDT selector or a null one is never the program's memory. */
+static BOOL SegmentLimit(WORD selector, DWORD *limit) {
+  if ((selector & 4) == 0) return FALSE;
+  for (int i = 0; i < 4; ++i) {
+    if (selectorLimit != NULL && (loadedSelectors[i] | 3) == (selector | 3)) {
+      *limit = selectorLimit(selector);
+      return TRUE;
+    }
+  }
   LDT_ENTRY entry;
-  if ((selector & 4) == 0 || !GetThreadSelectorEntry(GetCurrentThread(), selector, &entry)) return NULL;
+  if (!GetThreadSelectorEntry(GetCurrentThread(), selector, &entry)) return FALSE;
   const unsigned type = entry.HighWord.Bits.Type;
   const int isCodeOrData = (type & 0x10) != 0, isCode = (type & 0x08) != 0, readable = (type & 0x02) != 0;
-  if (!entry.HighWord.Bits.Pres || !isCodeOrData || (isCode && !readable)) return NULL;
-  DWORD limit = entry.LimitLow | ((DWORD)entry.HighWord.Bits.LimitHi << 16);
-  if (entry.HighWord.Bits.Granularity) limit = limit << 12 | 0xFFF;
-  /* An expand-down data segment (type bit 2) holds the offsets above its limit; none of ours. */
-  if (!isCode && (type & 0x04) != 0) return NULL;
+  if (!entry.HighWord.Bits.Pres || !isCodeOrData || (isCode && !readable) || (!isCode && (type & 0x04) != 0)) {
+    return FALSE;
+  }
+  *limit = entry.LimitLow | ((DWORD)entry.HighWord.Bits.LimitHi << 16);
+  if (entry.HighWord.Bits.Granularity) *limit = *limit << 12 | 0xFFF;
+  return TRUE;
+}
+
+/* The caller's memory at a 16:16 address: `length` bytes within its segment's limit. */
+static unsigned char *MapFar(void *context, uint32_t farAddress, uint16_t length) {
+  (void)context;
+  const DWORD offset = farAddress & 0xFFFF;
+  DWORD limit;
+  if (!SegmentLimit((WORD)(farAddress >> 16), &limit)) return NULL;
   if (length == 0 ? offset > limit : offset + length - 1 > limit) return NULL;
   return (unsigned char *)MapSL(farAddress);
 }
@@ -111,7 +132,11 @@ static const MvHost kHost = {sizeof(MvHost), NULL, PumpQueue, PostQuit, EnableWi
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   (void)instance;
   (void)reserved;
-  if (reason == DLL_PROCESS_ATTACH) mv_set_host(&kHost);
+  if (reason == DLL_PROCESS_ATTACH) {
+    mv_set_host(&kHost);
+    const HMODULE kernel16 = GetModuleHandleA("krnl386.exe16");
+    if (kernel16 != NULL) selectorLimit = (DWORD(WINAPI *)(WORD))(void *)GetProcAddress(kernel16, "GetSelectorLimit16");
+  }
   return TRUE;
 }
 
@@ -131,18 +156,20 @@ static void FailInvalidPointer(void) {
  * up. The routine removes its own arguments (the export table's figure) by raising SP, as a
  * 16-bit routine's RETF n would, and leaves a string result's buffer pointer for the caller. */
 static void Call16(uint16_t ordinal, CONTEXT *context) {
+  WORD previousSelectors[4];
+  memcpy(previousSelectors, loadedSelectors, sizeof previousSelectors);
+  loadedSelectors[0] = (WORD)context->SegCs;
+  loadedSelectors[1] = (WORD)context->SegDs;
+  loadedSelectors[2] = (WORD)context->SegEs;
+  loadedSelectors[3] = (WORD)context->SegSs;
   const uint16_t argumentsOffset = (uint16_t)(context->Esp + 4);
   const uint32_t stackFar = (uint32_t)context->SegSs << 16 | argumentsOffset;
   MvRegisters16 registers = {0, 0, 0};
   int removed = -1;
   /* The frame the routine may read: the stack segment's bytes from the arguments to its end. */
-  LDT_ENTRY entry;
-  if (MapFar(NULL, stackFar, 1) != NULL && GetThreadSelectorEntry(GetCurrentThread(), context->SegSs, &entry)) {
-    DWORD limit = entry.LimitLow | ((DWORD)entry.HighWord.Bits.LimitHi << 16);
-    if (entry.HighWord.Bits.Granularity) limit = limit << 12 | 0xFFF;
-    if (limit > 0xFFFF) limit = 0xFFFF;
-    const size_t frameBytes = limit - argumentsOffset + 1;
-    removed = mv_call16(ordinal, MapFar(NULL, stackFar, 1), frameBytes, &kHost16, &registers);
+  DWORD limit;
+  if (SegmentLimit((WORD)context->SegSs, &limit) && argumentsOffset <= limit) {
+    removed = mv_call16(ordinal, MapSL(stackFar), limit - argumentsOffset + 1, &kHost16, &registers);
   }
   if (removed < 0) {
     const MvExport *routine = mv_export_by_ordinal(ordinal);
@@ -154,6 +181,7 @@ static void Call16(uint16_t ordinal, CONTEXT *context) {
   context->Ebx = (context->Ebx & 0xFFFF0000u) | registers.bx;
   context->Edx = (context->Edx & 0xFFFF0000u) | registers.dx;
   context->Esp = (context->Esp & 0xFFFF0000u) | (uint16_t)(context->Esp + removed);
+  memcpy(loadedSelectors, previousSelectors, sizeof previousSelectors);
 }
 
 /* One entry for each ordinal of the .spec, each naming its ordinal. */

@@ -15,15 +15,22 @@ shift 2
 library_dir="$(cd "$build/.." && pwd)"
 export WINEPREFIX="$build/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LD_LIBRARY_PATH="$library_dir"
 unset DISPLAY
-wine_program="$(command -v wine || echo /usr/lib/wine/wine)"
+export wine_program="$(command -v wine || echo /usr/lib/wine/wine)"
+
+# The windowed test has a prefix of its own: a Wine server and its desktop process keep the
+# display they started with, and the others run without one.
+[ "$mode" = --window ] && export WINEPREFIX="$build/prefix-display"
 
 if [ "$mode" = --prefix ]; then
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    rm -rf "$WINEPREFIX"
-    "$wine_program" wineboot --init >/dev/null 2>&1
-    wineserver -w
-  fi
-  [ -f "$WINEPREFIX/system.reg" ]
+  for WINEPREFIX in "$build/prefix" "$build/prefix-display"; do
+    export WINEPREFIX
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      rm -rf "$WINEPREFIX"
+      "$wine_program" wineboot --init >/dev/null 2>&1
+      wineserver -w
+    fi
+    [ -f "$WINEPREFIX/system.reg" ]
+  done
   exit 0
 fi
 

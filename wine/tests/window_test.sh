@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The windowed 16-bit program under Wine on the tests' X server: while its JANEIN box is open the
+# box must stand over the program's window and the window must go on repainting; the box is
+# answered with the key J. Leaves a screenshot of the two in BUILD_DIR/wine-program-with-box.png.
+#   window_test.sh BUILD_DIR WORK_DIR   (from wine_run.sh, in WORK_DIR)
+set -euo pipefail
+build="$1"
+work="$2"
+export DISPLAY="$MERVANT_TEST_DISPLAY"
+cp "$build/window_program.exe" "$work/"
+timeout 120 "$wine_program" window_program.exe 2>stderr.txt </dev/null &
+program=$!
+
+# wait_for_window NAME: the id of the first window whose name starts so, polled every 20 ms.
+wait_for_window() {
+  local id="" tries=0
+  while [ -z "$id" ] && [ $tries -lt 1500 ]; do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
+    [ -n "$id" ] || sleep 0.02
+    tries=$((tries + 1))
+  done
+  [ -n "$id" ] || { echo "no window $1 appeared" >&2; cat stderr.txt >&2; return 1; }
+  echo "$id"
+}
+wait_for_window "^Auftragsverwaltung" >/dev/null
+box="$(wait_for_window "^Best")"
+# A second of repaints under the box, then the picture of both.
+sleep 1
+import -window root -crop 900x580+190+210 "$build/wine-program-with-box.png"
+xdotool windowfocus --sync "$box" key j
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; cat stderr.txt >&2; exit 1; }
+cat window.out
+line="$(cat window.out)"
+value() { printf '%d' "0x$(sed -n "s/.*$1=\([0-9a-f]*\).*/\1/p" <<<"$line")"; }
+# J is yes; the window was disabled under the box and enabled after it; its paint handler ran
+# while the box was open (a second and more) and during the 1.5 s of DELAY.
+[ "$(value answer)" -eq 1 ] && [ "$(value disabled)" -eq 1 ] && [ "$(value enabled_after)" -ne 0 ] &&
+  [ "$(value paints_box)" -ge 5 ] && [ "$(value paints_delay)" -ge 5 ]
