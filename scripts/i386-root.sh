@@ -10,12 +10,11 @@
 # The root lives in ${XDG_CACHE_HOME:-$HOME/.cache}/mervant/i386-root and is reused between runs.
 
 # What the root holds: 32-bit Wine with its tools and headers, the assembler for the 16-bit test
-# programs, the library's build and test packages, and an X server with its tools for the windows.
+# programs, the library's build and test packages, and an X server with its tools for the windows
+# (twm draws the title bars on the picture of the windowed program).
 MERVANT_I386_PACKAGES=(wine wine32 libwine-dev wine32-tools nasm
                        "${MERVANT_BUILD_PACKAGES[@]}" "${MERVANT_PACKAGE_PACKAGES[@]}"
-                       "${MERVANT_WINDOW_TEST_PACKAGES[@]}" imagemagick xauth)
-# What the host needs to make it; without its recommends, which would upgrade the host's passwd.
-MERVANT_I386_HOST_PACKAGES=(mmdebstrap)
+                       "${MERVANT_WINDOW_TEST_PACKAGES[@]}" imagemagick twm xfonts-base)
 
 # The host's active Debian sources, as one-line entries, read from its apt configuration now.
 mervant_host_debian_sources() {
@@ -68,6 +67,7 @@ mervant_i386_root() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   if [ ${#missing[@]} -gt 0 ]; then
+    # Without its recommends, which would upgrade the host's passwd.
     echo "setup: installing ${missing[*]}" >&2
     apt-get update -qq >&2
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \

@@ -7,6 +7,14 @@ set -euo pipefail
 build="$1"
 work="$2"
 export DISPLAY="$MERVANT_TEST_DISPLAY"
+# A plain window manager draws the title bars; it places each window where the program asks.
+printf '%s\n' NoGrabServer 'UsePPosition "on"' RandomPlacement 'BorderWidth 1' \
+  'TitleFont "-misc-fixed-bold-r-normal--13-*-*-*-*-*-iso8859-1"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+  'ResizeFont "fixed"' 'IconManagerFont "fixed"' >"$work/twmrc"
+HOME="$work" twm -f "$work/twmrc" >/dev/null 2>&1 &
+window_manager=$!
+sleep 0.3
+trap 'kill "$window_manager" 2>/dev/null || true' EXIT
 cp "$build/window_program.exe" "$work/"
 timeout 120 "$wine_program" window_program.exe 2>stderr.txt </dev/null &
 program=$!
