@@ -1,14 +1,14 @@
-; The cost of a call from a 16-bit program: 200000 calls each of KERNEL's lstrlen on an 18-character
+; The cost of a call from a 16-bit program: 1000000 calls each of KERNEL's lstrlen on an 18-character
 ; text, of MERVANT's BACKPOS looking for a character the same text does not hold (both read every
 ; character) and of MIN (the call alone), timed with USER's GetTickCount. call_cost.out:
-;   calls=200000 lstrlen_ms=0064 backpos_ms=00c8 min_ms=00b4     (milliseconds in hexadecimal)
+;   calls=1000000 lstrlen_ms=0140 backpos_ms=0177 min_ms=0140     (milliseconds in hexadecimal)
 %include "ne.inc"
 NE_PROGRAM "COST", "The cost of a call"
 NE_MODULES KERNEL, USER, MERVANT
 NE_IMPORT_NAME USER, GETTICKCOUNT
 %include "report.inc"
 
-OUTER equ 4
+OUTER equ 20
 INNER equ 50000
 
 ; TIME label, body: runs the body OUTER × INNER times and keeps the milliseconds in label.
@@ -80,7 +80,7 @@ backpos_ms: dw 0
 min_ms: dw 0
 zero_text: db 'Auftragsverwaltung', 0
 counted_text: COUNTED 'Auftragsverwaltung'
-calls_is: COUNTED 'calls=200000'
+calls_is: COUNTED 'calls=1000000'
 lstrlen_is: COUNTED ' lstrlen_ms='
 backpos_is: COUNTED ' backpos_ms='
 min_is: COUNTED ' min_ms='
