@@ -62,7 +62,8 @@ struct Outcome {
 std::string Counted(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s), s[0] + 1u); }
 std::string Counted(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
 
-MvStringRef slots[4];
+// The stored-text references the cases keep, by slot.
+MvStringRef refSlots[4];
 
 // Runs the case through the C ABI on arguments of its own.
 Outcome RunC(const Case& c) {
@@ -78,14 +79,14 @@ Outcome RunC(const Case& c) {
     if (arg.kind == Argument::TextVariable) counted.resize(256, '\0');
     texts.push_back(counted);
   }
-  auto T = [&](std::size_t i) { return reinterpret_cast<const unsigned char*>(texts[i].data()); };
-  auto V = [&](std::size_t i) { return reinterpret_cast<unsigned char*>(texts[i].data()); };
-  auto Z = [&](std::size_t i) { return texts[i].c_str(); };
-  auto A = [&](std::size_t i) { return texts[i].data(); };
-  auto N = [&](std::size_t i) { return a[i].number; };
-  auto S = [&](std::size_t i) { return static_cast<std::int16_t>(a[i].number); };
-  auto I = [&](std::size_t i) { return static_cast<std::int32_t>(a[i].number); };
-  auto R = [&](std::size_t i) {
+  auto textAt = [&](std::size_t i) { return reinterpret_cast<const unsigned char*>(texts[i].data()); };
+  auto variableAt = [&](std::size_t i) { return reinterpret_cast<unsigned char*>(texts[i].data()); };
+  auto zeroTextAt = [&](std::size_t i) { return texts[i].c_str(); };
+  auto answerAt = [&](std::size_t i) { return texts[i].data(); };
+  auto wordAt = [&](std::size_t i) { return static_cast<std::uint16_t>(a[i].number); };
+  auto signedAt = [&](std::size_t i) { return static_cast<std::int16_t>(a[i].number); };
+  auto dwordAt = [&](std::size_t i) { return static_cast<std::int32_t>(a[i].number); };
+  auto realAt = [&](std::size_t i) {
     MvReal48 r;
     std::memcpy(r.bytes, a[i].bytes.data(), 6);
     return r;
@@ -100,91 +101,91 @@ Outcome RunC(const Case& c) {
   const auto real = [&](MvReal48 v) { o.kind = Result::Real, o.real = v; };
   const auto stored = [&](MvStringRef v) { o.kind = Result::Ref, ref = v; };
   switch (c.ordinal) {
-    case 1: DELAY(I(0)); break;
-    case 2: MELDEWINDOW(T(0), T(1), T(2)); break;
-    case 3: ERRORWINDOW(T(0), T(1)); break;
-    case 4: SERRORWINDOW(T(0), T(1)); break;
-    case 5: WAITWINDOW(T(0), T(1)); break;
-    case 6: WWAITWINDOW(T(0), T(1), T(2)); break;
+    case 1: DELAY(dwordAt(0)); break;
+    case 2: MELDEWINDOW(textAt(0), textAt(1), textAt(2)); break;
+    case 3: ERRORWINDOW(textAt(0), textAt(1)); break;
+    case 4: SERRORWINDOW(textAt(0), textAt(1)); break;
+    case 5: WAITWINDOW(textAt(0), textAt(1)); break;
+    case 6: WWAITWINDOW(textAt(0), textAt(1), textAt(2)); break;
     case 7: CLOSEWAIT(); break;
-    case 8: GAUGEWINDOW(T(0), S(1)); break;
+    case 8: GAUGEWINDOW(textAt(0), signedAt(1)); break;
     case 9: CLOSEGAUGE(); break;
-    case 10: word(WAITEXEC(Z(0), static_cast<std::uint16_t>(N(1)))); break;
-    case 11: byte(JANEIN(T(0), T(1))); break;
-    case 12: BOOLSTR(result, static_cast<std::uint16_t>(N(0))), text(); break;
-    case 13: SPACE(result, S(0)), text(); break;
-    case 14: F(result, T(0), static_cast<std::uint16_t>(N(1))), text(); break;
-    case 15: LOWSERCASE(result, T(0)), text(); break;
-    case 16: STRIP(result, V(0), static_cast<std::uint16_t>(N(0))), text(); break;
-    case 17: RSTRIP(result, V(0), static_cast<std::uint16_t>(N(0))), text(); break;
-    case 18: SPDEL(result, T(0)), text(); break;
-    case 19: DELSPACE(result, T(0)), text(); break;
-    case 20: STRING_ANSI2OEM(result, static_cast<std::uint16_t>(N(0)), T(1)), text(); break;
-    case 21: STRING_OEM2ANSI(result, static_cast<std::uint16_t>(N(0)), T(1)), text(); break;
-    case 22: byte(BACKPOS(static_cast<std::uint16_t>(N(0)), T(1))); break;
-    case 23: UPSTR(result, T(0)), text(); break;
-    case 24: DOWNSTR(result, T(0)), text(); break;
-    case 25: HEX(result, I(0)), text(); break;
-    case 26: UPGANS(result, T(0)), text(); break;
-    case 27: EXGANS(result, T(0)), text(); break;
-    case 28: NOSPACE(result, V(0), static_cast<std::uint16_t>(N(0))), text(); break;
-    case 29: byte(PASSWORD(T(0))); break;
-    case 30: byte(CPOS(T(0), T(1))); break;
-    case 31: real(STRDEZ(T(0))); break;
-    case 32: DEZSTR(result, R(0)), text(); break;
-    case 33: FORMDEZSTR(result, R(0), static_cast<std::uint16_t>(N(1)), static_cast<std::uint16_t>(N(2))), text(); break;
-    case 34: SIMPLEFORMDEZSTR(result, R(0), static_cast<std::uint16_t>(N(1)), static_cast<std::uint16_t>(N(2))), text(); break;
-    case 35: INTSTR(result, I(0)), text(); break;
-    case 36: FORMINTSTR(result, I(0), static_cast<std::uint16_t>(N(1))), text(); break;
-    case 37: dword(STRINT(T(0))); break;
-    case 38: RIGHTNULL(result, T(0), static_cast<std::uint16_t>(N(1))), text(); break;
-    case 39: CENTBLEN(result, T(0), static_cast<std::uint16_t>(N(1))), text(); break;
-    case 40: RIGHT(result, T(0), S(1)), text(); break;
-    case 41: dword(MIN(I(0), I(1))); break;
-    case 42: byte(EXIST(T(0))); break;
-    case 43: ZEROSTRTOSTR(result, Z(0)), text(); break;
-    case 44: stored(STORESTR(T(0))); break;
-    case 45: stored(REMSTR(&slots[N(0)])); break;
-    case 46: stored(CHANGESTR(&slots[N(0)], T(1))); break;
-    case 47: GETSTR(result, slots[N(0)]), text(); break;
-    case 48: LEFT(result, T(0), static_cast<std::uint16_t>(N(1))), text(); break;
-    case 49: real(RUNDEN(R(0), static_cast<std::uint16_t>(N(1)))); break;
-    case 50: STROF(result, static_cast<std::uint16_t>(N(0)), static_cast<std::uint16_t>(N(1))), text(); break;
-    case 51: DEFEXT(result, T(0), T(1)), text(); break;
+    case 10: word(WAITEXEC(zeroTextAt(0), wordAt(1))); break;
+    case 11: byte(JANEIN(textAt(0), textAt(1))); break;
+    case 12: BOOLSTR(result, wordAt(0)), text(); break;
+    case 13: SPACE(result, signedAt(0)), text(); break;
+    case 14: F(result, textAt(0), wordAt(1)), text(); break;
+    case 15: LOWSERCASE(result, textAt(0)), text(); break;
+    case 16: STRIP(result, variableAt(0), wordAt(0)), text(); break;
+    case 17: RSTRIP(result, variableAt(0), wordAt(0)), text(); break;
+    case 18: SPDEL(result, textAt(0)), text(); break;
+    case 19: DELSPACE(result, textAt(0)), text(); break;
+    case 20: STRING_ANSI2OEM(result, wordAt(0), textAt(1)), text(); break;
+    case 21: STRING_OEM2ANSI(result, wordAt(0), textAt(1)), text(); break;
+    case 22: byte(BACKPOS(wordAt(0), textAt(1))); break;
+    case 23: UPSTR(result, textAt(0)), text(); break;
+    case 24: DOWNSTR(result, textAt(0)), text(); break;
+    case 25: HEX(result, dwordAt(0)), text(); break;
+    case 26: UPGANS(result, textAt(0)), text(); break;
+    case 27: EXGANS(result, textAt(0)), text(); break;
+    case 28: NOSPACE(result, variableAt(0), wordAt(0)), text(); break;
+    case 29: byte(PASSWORD(textAt(0))); break;
+    case 30: byte(CPOS(textAt(0), textAt(1))); break;
+    case 31: real(STRDEZ(textAt(0))); break;
+    case 32: DEZSTR(result, realAt(0)), text(); break;
+    case 33: FORMDEZSTR(result, realAt(0), wordAt(1), wordAt(2)), text(); break;
+    case 34: SIMPLEFORMDEZSTR(result, realAt(0), wordAt(1), wordAt(2)), text(); break;
+    case 35: INTSTR(result, dwordAt(0)), text(); break;
+    case 36: FORMINTSTR(result, dwordAt(0), wordAt(1)), text(); break;
+    case 37: dword(STRINT(textAt(0))); break;
+    case 38: RIGHTNULL(result, textAt(0), wordAt(1)), text(); break;
+    case 39: CENTBLEN(result, textAt(0), wordAt(1)), text(); break;
+    case 40: RIGHT(result, textAt(0), signedAt(1)), text(); break;
+    case 41: dword(MIN(dwordAt(0), dwordAt(1))); break;
+    case 42: byte(EXIST(textAt(0))); break;
+    case 43: ZEROSTRTOSTR(result, zeroTextAt(0)), text(); break;
+    case 44: stored(STORESTR(textAt(0))); break;
+    case 45: stored(REMSTR(&refSlots[wordAt(0)])); break;
+    case 46: stored(CHANGESTR(&refSlots[wordAt(0)], textAt(1))); break;
+    case 47: GETSTR(result, refSlots[wordAt(0)]), text(); break;
+    case 48: LEFT(result, textAt(0), wordAt(1)), text(); break;
+    case 49: real(RUNDEN(realAt(0), wordAt(1))); break;
+    case 50: STROF(result, wordAt(0), wordAt(1)), text(); break;
+    case 51: DEFEXT(result, textAt(0), textAt(1)), text(); break;
     case 52: GETSYSZEIT(&dwords[0], &dwords[1]), o.kind = Result::Clock; break;
-    case 53: dword(DATEPACK(S(0), S(1), S(2))); break;
-    case 54: DATESTR(result, I(0)), text(); break;
-    case 55: SDATESTR(result, I(0)), text(); break;
-    case 56: dword(STRDATE(T(0))); break;
-    case 57: TIMESTR(result, I(0)), text(); break;
-    case 58: SPLITDATE(S(0), &words[1], &words[2], &words[3]); break;
-    case 59: byte(DOFILEOPEN(static_cast<std::uint16_t>(N(0)), A(1), Z(2), Z(3), Z(4))); break;
-    case 60: byte(DOFILESAVE(static_cast<std::uint16_t>(N(0)), A(1), Z(2), Z(3), Z(4))); break;
-    case 61: FILE_DEL(T(0)); break;
-    case 62: byte(FILE_COPY(T(0), T(1))); break;
-    case 63: dword(FILE_SIZE(T(0))); break;
-    case 65: word(WEP(S(0))); break;
+    case 53: dword(DATEPACK(signedAt(0), signedAt(1), signedAt(2))); break;
+    case 54: DATESTR(result, dwordAt(0)), text(); break;
+    case 55: SDATESTR(result, dwordAt(0)), text(); break;
+    case 56: dword(STRDATE(textAt(0))); break;
+    case 57: TIMESTR(result, dwordAt(0)), text(); break;
+    case 58: SPLITDATE(signedAt(0), &words[1], &words[2], &words[3]); break;
+    case 59: byte(DOFILEOPEN(wordAt(0), answerAt(1), zeroTextAt(2), zeroTextAt(3), zeroTextAt(4))); break;
+    case 60: byte(DOFILESAVE(wordAt(0), answerAt(1), zeroTextAt(2), zeroTextAt(3), zeroTextAt(4))); break;
+    case 61: FILE_DEL(textAt(0)); break;
+    case 62: byte(FILE_COPY(textAt(0), textAt(1))); break;
+    case 63: dword(FILE_SIZE(textAt(0))); break;
+    case 65: word(WEP(signedAt(0))); break;
     default: std::cerr << "no C call for ordinal " << c.ordinal << '\n'; std::exit(1);
   }
   if (o.kind == Result::Text) o.text = Counted(result);
   if (o.kind == Result::Ref) {
     o.refNull = ref == nullptr;
     if (ref != nullptr) o.text = Counted(ref);
-    if (c.keepRefInSlot >= 0) slots[c.keepRefInSlot] = ref;
+    if (c.keepRefInSlot >= 0) refSlots[c.keepRefInSlot] = ref;
   }
   int wordOutput = 1, dwordOutput = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
     std::string out;
     bool null = false;
     switch (a[i].kind) {
-      case Argument::TextVariable: out = Counted(T(i)); break;
+      case Argument::TextVariable: out = Counted(textAt(i)); break;
       case Argument::WordVariable: out = std::string(reinterpret_cast<const char*>(&words[wordOutput++]), 2); break;
       case Argument::DwordVariable: out = std::string(reinterpret_cast<const char*>(&dwords[dwordOutput++]), 4); break;
       case Argument::RefVariable:
-        null = slots[a[i].number] == nullptr;
-        if (!null) out = Counted(slots[a[i].number]);
+        null = refSlots[a[i].number] == nullptr;
+        if (!null) out = Counted(refSlots[a[i].number]);
         break;
-      case Argument::Answer: out = Z(i), out += '\0'; break;
+      case Argument::Answer: out = zeroTextAt(i), out += '\0'; break;
       default: break;
     }
     o.outputs.push_back(out);

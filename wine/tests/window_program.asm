@@ -1,9 +1,10 @@
 ; A 16-bit program with a window of its own and its own message loop, as the old programs were:
-; from its window procedure it asks JANEIN, then shows GAUGEWINDOW and waits in DELAY. A timer
-; invalidates its window every 100 ms, so that its paint handler must run while the library
-; waits; window.out tells how often it ran during each wait, whether the window was disabled
-; while the box was open, and the answer:
-;   answer=0001 disabled=0001 enabled_after=0001 paints_box=0012 paints_delay=000e
+; from its window procedure it asks JANEIN, then shows GAUGEWINDOW and waits in DELAY, then waits
+; for a program it starts with WAITEXEC. A timer invalidates its window every 100 ms, so that its
+; paint handler must run while the library waits; window.out tells how often it ran during each
+; wait, whether the window was disabled while the box was open, the answer and WAITEXEC's result:
+;   answer=0001 disabled=0001 enabled_after=0001 paints_box=000a paints_delay=000f waitexec=0000
+;   paints_waitexec=000a
 %include "ne.inc"
 NE_PROGRAM "WINDOW", "A program with its own window"
 NE_MODULES KERNEL, USER, GDI, MERVANT
@@ -124,6 +125,14 @@ message_loop:
   call kit_write_counted
   mov ax, [paints_delay]
   call kit_write_hex
+  mov si, started_is
+  call kit_write_counted
+  mov ax, [started]
+  call kit_write_hex
+  mov si, paints_program_is
+  call kit_write_counted
+  mov ax, [paints_program]
+  call kit_write_hex
   REPORT_TEXT kit_newline
   REPORT_CLOSE
   retf
@@ -230,6 +239,17 @@ window_procedure:
   sub ax, [paints_before]
   mov [paints_delay], ax
 
+  mov ax, [paint_count]
+  mov [paints_before], ax
+  push ds
+  push command_line
+  push 1                                 ; SW_SHOWNORMAL
+  CALL_ORDINAL MERVANT, 10               ; WAITEXEC
+  mov [started], ax
+  mov ax, [paint_count]
+  sub ax, [paints_before]
+  mov [paints_program], ax
+
   push word [window]
   push 1
   CALL_NAME USER, KILLTIMER
@@ -272,6 +292,8 @@ paint_count: dw 0
 paints_before: dw 0
 paints_box: dw 0
 paints_delay: dw 0
+paints_program: dw 0
+started: dw 0
 answer: dw 0
 seen_disabled: dw 0
 enabled_after: dw 0
@@ -300,4 +322,7 @@ disabled_is: COUNTED ' disabled='
 enabled_is: COUNTED ' enabled_after='
 paints_box_is: COUNTED ' paints_box='
 paints_delay_is: COUNTED ' paints_delay='
+started_is: COUNTED ' waitexec='
+paints_program_is: COUNTED ' paints_waitexec='
+command_line: db 'sleep 1', 0
 NE_END

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The windowed 16-bit program under Wine on the tests' X server: while its JANEIN box is open the
-# box must stand over the program's window and the window must go on repainting; the box is
-# answered with the key J. Leaves a screenshot of the two in BUILD_DIR/wine-program-with-box.png.
+# box must stand over the program's window and the window must go on repainting, as during DELAY
+# and WAITEXEC after it; the box is answered with the key J. Leaves a screenshot of the two in BUILD_DIR/wine-program-with-box.png.
 #   window_test.sh BUILD_DIR WORK_DIR   (from wine_run.sh, in WORK_DIR)
 set -euo pipefail
 build="$1"
@@ -41,8 +41,10 @@ wait "$program" || status=$?
 [ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; cat stderr.txt >&2; exit 1; }
 cat window.out
 line="$(cat window.out)"
-value() { printf '%d' "0x$(sed -n "s/.*$1=\([0-9a-f]*\).*/\1/p" <<<"$line")"; }
+value() { printf '%d' "0x$(sed -n "s/.*\(^\| \)$1=\([0-9a-f]*\).*/\2/p" <<<"$line")"; }
 # J is yes; the window was disabled under the box and enabled after it; its paint handler ran
-# while the box was open (a second and more) and during the 1.5 s of DELAY.
+# while the box was open (a second and more), during the 1.5 s of DELAY and while WAITEXEC waited
+# the second of `sleep 1`, which ended (0).
 [ "$(value answer)" -eq 1 ] && [ "$(value disabled)" -eq 1 ] && [ "$(value enabled_after)" -ne 0 ] &&
-  [ "$(value paints_box)" -ge 5 ] && [ "$(value paints_delay)" -ge 5 ]
+  [ "$(value paints_box)" -ge 5 ] && [ "$(value paints_delay)" -ge 5 ] && [ "$(value waitexec)" -eq 0 ] &&
+  [ "$(value paints_waitexec)" -ge 4 ]
