@@ -11,8 +11,22 @@
 
 #include "mervant/mervant.h"
 
-/* KERNEL's 16:16 to linear address mapping; Wine exports it, its public headers leave it out. */
+/* KERNEL's 16:16 to linear address mapping and the Win16 lock, which the thread that runs 16-bit
+ * code holds; Wine exports them, its public headers leave them out. */
 extern void *WINAPI MapSL(DWORD segmentedAddress);
+extern VOID WINAPI ReleaseThunkLock(DWORD *count);
+extern VOID WINAPI RestoreThunkLock(DWORD count);
+
+/* The library runs without the Win16 lock, which the thread that runs 16-bit code holds: while a
+ * routine waits (a box, DELAY, WAITEXEC) the other 16-bit programs of the process run, as under
+ * Windows 3.1 they ran while one waited in its message loop, and may call the library too. The
+ * lock is held only where 16-bit code or USER may run: in the host's services below and when the
+ * call returns. So no thread ever waits for one of the library's own locks while it holds the
+ * Win16 lock, and the two cannot block each other. */
+static __thread DWORD releasedLockCount;
+
+static void TakeLock(void) { RestoreThunkLock(releasedLockCount); }
+static void GiveLockUp(void) { ReleaseThunkLock(&releasedLockCount); }
 
 /* The selectors the calling program has loaded in CS, DS, ES and SS: the processor checked them
  * when they were loaded, so they are present segments, and only their limit is asked, from
@@ -58,13 +72,18 @@ static unsigned char *MapFar(void *context, uint32_t farAddress, uint16_t length
 /* The stored texts lie in global memory that the program can read through their far address. */
 static uint32_t AllocateGlobal(void *context, uint32_t size) {
   (void)context;
+  TakeLock();
   WORD handle = 0;
-  return WOWGlobalAllocLock16(GMEM_FIXED | GMEM_SHARE, size, &handle);
+  const uint32_t farAddress = WOWGlobalAllocLock16(GMEM_FIXED | GMEM_SHARE, size, &handle);
+  GiveLockUp();
+  return farAddress;
 }
 
 static void FreeGlobal(void *context, uint32_t farAddress) {
   (void)context;
+  TakeLock();
   WOWGlobalUnlockFree16(farAddress);
+  GiveLockUp();
 }
 
 static const MvHost16 kHost16 = {sizeof(MvHost16), NULL, MapFar, AllocateGlobal, FreeGlobal};
@@ -73,19 +92,26 @@ static const MvHost16 kHost16 = {sizeof(MvHost16), NULL, MapFar, AllocateGlobal,
 static int PumpQueue(void *context, int32_t *exitCode) {
   (void)context;
   MSG message;
-  if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) return 0;
-  if (message.message == WM_QUIT) {
+  int served = 1;
+  TakeLock();
+  if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+    served = 0;
+  } else if (message.message == WM_QUIT) {
     *exitCode = (int32_t)message.wParam;
-    return 2;
+    served = 2;
+  } else {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
   }
-  TranslateMessage(&message);
-  DispatchMessageA(&message);
-  return 1;
+  GiveLockUp();
+  return served;
 }
 
 static void PostQuit(void *context, int32_t exitCode) {
   (void)context;
+  TakeLock();
   PostQuitMessage(exitCode);
+  GiveLockUp();
 }
 
 /* The program's top-level windows that a modal box disabled, to be enabled again after it; a
@@ -105,25 +131,31 @@ static BOOL CALLBACK DisableIfEnabled(HWND window, LPARAM unused) {
 
 static void EnableWindows(void *context, int enabled) {
   (void)context;
+  TakeLock();
   if (!enabled) {
     EnumThreadWindows(GetCurrentThreadId(), DisableIfEnabled, 0);
-    return;
+  } else {
+    while (disabledCount > 0) {
+      const HWND window = disabledWindows[--disabledCount];
+      if (IsWindow(window)) EnableWindow(window, TRUE);
+    }
   }
-  while (disabledCount > 0) {
-    const HWND window = disabledWindows[--disabledCount];
-    if (IsWindow(window)) EnableWindow(window, TRUE);
-  }
+  GiveLockUp();
 }
 
 /* The cursor over the program's windows: the hourglass while a wait or gauge window is open. */
 static void SetCursorShape(void *context, int cursor) {
   (void)context;
+  TakeLock();
   SetCursor(LoadCursorA(NULL, (LPCSTR)(cursor == MV_CURSOR_WAIT ? IDC_WAIT : IDC_ARROW)));
+  GiveLockUp();
 }
 
 static int KeyState(void *context, uint16_t virtualKey, uint16_t *state) {
   (void)context;
+  TakeLock();
   *state = (uint16_t)GetKeyState(virtualKey);
+  GiveLockUp();
   return 1;
 }
 
@@ -166,6 +198,9 @@ static void Call16(uint16_t ordinal, CONTEXT *context) {
   const uint32_t stackFar = (uint32_t)context->SegSs << 16 | argumentsOffset;
   MvRegisters16 registers = {0, 0, 0};
   int removed = -1;
+  /* A call from a window procedure while this thread waits in the library keeps its own count. */
+  const DWORD outerLockCount = releasedLockCount;
+  GiveLockUp();
   /* The frame the routine may read: the stack segment's bytes from the arguments to its end. */
   DWORD limit;
   if (SegmentLimit((WORD)context->SegSs, &limit) && argumentsOffset <= limit) {
@@ -177,6 +212,8 @@ static void Call16(uint16_t ordinal, CONTEXT *context) {
     removed = routine != NULL ? routine->argument_bytes : 0;
     memset(&registers, 0, sizeof registers);
   }
+  TakeLock();
+  releasedLockCount = outerLockCount;
   context->Eax = (context->Eax & 0xFFFF0000u) | registers.ax;
   context->Ebx = (context->Ebx & 0xFFFF0000u) | registers.bx;
   context->Edx = (context->Edx & 0xFFFF0000u) | registers.dx;

@@ -7,6 +7,7 @@
 #   wine_run.sh BUILD_DIR --bad-pointer     a far pointer into no memory of the program
 #   wine_run.sh BUILD_DIR --window          the program's own window while boxes and waits run
 #                                           (under the X server in MERVANT_TEST_DISPLAY; 77 without)
+#   wine_run.sh BUILD_DIR --shared          two programs of one Wine process share the library
 #   wine_run.sh BUILD_DIR --call-cost       the cost of a call, against one of KERNEL's
 set -euo pipefail
 build="$1"
@@ -79,6 +80,12 @@ case "$mode" in
       exit 77
     fi
     bash "$(dirname "$0")/window_test.sh" "$build" "$work"
+    ;;
+  --shared)
+    cp "$build/shared_first.exe" "$build/shared_second.exe" .
+    run shared_first.exe || { cat stderr.txt >&2; exit 1; }
+    cat shared_first.out shared_second.out
+    [ "$(grep -c '^ok ' shared_first.out)" -eq 3 ] && [ "$(grep -c '^ok GETSTR$' shared_second.out)" -eq 1 ]
     ;;
   --call-cost)
     cp "$build/call_cost.exe" .
