@@ -31,9 +31,10 @@ MERVANT_PACKAGE_PACKAGES=(dpkg-dev file pkg-config python3)
 # tools that read back a window, a bold sans font whose lines are 13 px high, and a terminal of its
 # own for the terminal forms.
 MERVANT_WINDOW_TEST_PACKAGES=(xvfb xdotool x11-utils fonts-liberation2 fonts-dejavu-core tmux)
-# What makes the i386 root of the Wine stage (scripts/i386-root.sh, which installs it without its
-# recommends; the root's own packages are listed there).
-MERVANT_I386_HOST_PACKAGES=(mmdebstrap)
+# What makes the i386 root of the Wine stage (mmdebstrap makes a root of another architecture only
+# with arch-test); scripts/i386-root.sh installs them without their recommends, and lists the
+# root's own packages.
+MERVANT_I386_HOST_PACKAGES=(mmdebstrap arch-test)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
