@@ -115,10 +115,13 @@ static void PostQuit(void *context, int32_t exitCode) {
 }
 
 /* The program's top-level windows that a modal box disabled, to be enabled again after it; a
- * window the program had disabled itself stays so. */
-enum { kMostDisabled = 64 };
-static HWND disabledWindows[kMostDisabled];
-static int disabledCount;
+ * window the program had disabled itself stays so. A box opened from a window procedure while
+ * another is open enables only what it disabled itself. Per thread, as each task has its own. */
+enum { kMostDisabled = 64, kDeepestBoxes = 16 };
+static __thread HWND disabledWindows[kMostDisabled];
+static __thread int disabledCount;
+static __thread int boxStarts[kDeepestBoxes];
+static __thread int boxDepth;
 
 static BOOL CALLBACK DisableIfEnabled(HWND window, LPARAM unused) {
   (void)unused;
@@ -132,10 +135,15 @@ static BOOL CALLBACK DisableIfEnabled(HWND window, LPARAM unused) {
 static void EnableWindows(void *context, int enabled) {
   (void)context;
   TakeLock();
+  /* Boxes nested deeper than the starts kept find the windows disabled already. */
   if (!enabled) {
-    EnumThreadWindows(GetCurrentThreadId(), DisableIfEnabled, 0);
-  } else {
-    while (disabledCount > 0) {
+    if (boxDepth < kDeepestBoxes) {
+      boxStarts[boxDepth] = disabledCount;
+      EnumThreadWindows(GetCurrentThreadId(), DisableIfEnabled, 0);
+    }
+    ++boxDepth;
+  } else if (boxDepth > 0 && --boxDepth < kDeepestBoxes) {
+    while (disabledCount > boxStarts[boxDepth]) {
       const HWND window = disabledWindows[--disabledCount];
       if (IsWindow(window)) EnableWindow(window, TRUE);
     }
@@ -175,9 +183,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 /* An argument the library could not take (a far pointer into no memory of the program): an
  * invalid pointer, which the library's own handler reports as it reports any failure. It is
  * reached through the library's own check of a stored-text reference that no heap handed out:
- * in the exit mode the "Anwendungsfehler" box and the end of the process with exit status 1; in
- * the return mode the call comes back, mv_last_failure says so, and the routine's empty result
- * is given. */
+ * in the exit mode the "Anwendungsfehler" box and the end of the process (which Wine reports
+ * with exit status 0: the library ends it without telling Wine's server); in the return mode
+ * the call comes back, mv_last_failure says so, and the routine's empty result is given. */
 static void FailInvalidPointer(void) {
   static const unsigned char kNeverHandedOut[2] = {1, 0};
   MvStringRef reference = kNeverHandedOut;

@@ -3,8 +3,10 @@
 ; for a program it starts with WAITEXEC. A timer invalidates its window every 100 ms, so that its
 ; paint handler must run while the library waits; window.out tells how often it ran during each
 ; wait, whether the window was disabled while the box was open, the answer and WAITEXEC's result:
-;   answer=0001 disabled=0001 enabled_after=0001 paints_box=000a paints_delay=000f waitexec=0000
-;   paints_waitexec=000a
+;   answer=0001 disabled=0001 enabled_after=0001 paints_box=000a paints_delay=000f
+;   enabled_under_question=0000 waitexec=0000 paints_waitexec=000a
+; While the question is open, the timer shows a box of its own once (MELDEWINDOW inside JANEIN),
+; and enabled_under_question tells whether the window was enabled once that box was closed.
 %include "ne.inc"
 NE_PROGRAM "WINDOW", "A program with its own window"
 NE_MODULES KERNEL, USER, GDI, MERVANT
@@ -125,6 +127,10 @@ message_loop:
   call kit_write_counted
   mov ax, [paints_delay]
   call kit_write_hex
+  mov si, under_question_is
+  call kit_write_counted
+  mov ax, [enabled_under_question]
+  call kit_write_hex
   mov si, started_is
   call kit_write_counted
   mov ax, [started]
@@ -201,6 +207,24 @@ window_procedure:
   jnz .enabled
   mov word [seen_disabled], 1
 .enabled:
+  ; Once while the question is open, a box of its own from here: closing it must leave the
+  ; window disabled, as the question is still open.
+  cmp word [asking], 0
+  je .invalidate
+  cmp word [inner_shown], 0
+  jne .invalidate
+  mov word [inner_shown], 1
+  push ds
+  push empty_text
+  push ds
+  push inner_text
+  push ds
+  push empty_text
+  CALL_ORDINAL MERVANT, 2                ; MELDEWINDOW
+  push word [bp + 14]
+  CALL_NAME USER, ISWINDOWENABLED
+  mov [enabled_under_question], ax
+.invalidate:
   push word [bp + 14]
   push 0
   push 0
@@ -211,6 +235,7 @@ window_procedure:
 .ask:
   mov ax, [paint_count]
   mov [paints_before], ax
+  mov word [asking], 1
   push ds
   push question
   push ds
@@ -218,6 +243,7 @@ window_procedure:
   CALL_ORDINAL MERVANT, 11               ; JANEIN
   xor ah, ah
   mov [answer], ax
+  mov word [asking], 0
   mov ax, [paint_count]
   sub ax, [paints_before]
   mov [paints_box], ax
@@ -294,6 +320,9 @@ paints_box: dw 0
 paints_delay: dw 0
 paints_program: dw 0
 started: dw 0
+asking: dw 0
+inner_shown: dw 0
+enabled_under_question: dw 0xFFFF
 answer: dw 0
 seen_disabled: dw 0
 enabled_after: dw 0
@@ -323,6 +352,9 @@ enabled_is: COUNTED ' enabled_after='
 paints_box_is: COUNTED ' paints_box='
 paints_delay_is: COUNTED ' paints_delay='
 started_is: COUNTED ' waitexec='
+under_question_is: COUNTED ' enabled_under_question='
+inner_text: COUNTED 'Zwischendurch eine Meldung'
+empty_text: db 0
 paints_program_is: COUNTED ' paints_waitexec='
 command_line: db 'sleep 1', 0
 NE_END

@@ -32,7 +32,11 @@ wait_for_window() {
 }
 wait_for_window "^Auftragsverwaltung" >/dev/null
 box="$(wait_for_window "^Best")"
-# A second of repaints under the box, then the picture of both.
+# The program's own box from its timer, inside the question: answered first, with Return.
+inner="$(wait_for_window "^Information")"
+xdotool windowfocus --sync "$inner" key Return
+while xdotool search --onlyvisible --name "^Information" >/dev/null 2>&1; do sleep 0.02; done
+# A second of repaints under the question, then the picture of both.
 sleep 1
 import -window root -crop 900x580+190+210 "$build/wine-program-with-box.png"
 xdotool windowfocus --sync "$box" key j
@@ -42,9 +46,11 @@ wait "$program" || status=$?
 cat window.out
 line="$(cat window.out)"
 value() { printf '%d' "0x$(sed -n "s/.*\(^\| \)$1=\([0-9a-f]*\).*/\2/p" <<<"$line")"; }
-# J is yes; the window was disabled under the box and enabled after it; its paint handler ran
+# J is yes; the window was disabled under the box, still disabled once the box inside it was
+# closed, and enabled after the question; its paint handler ran
 # while the box was open (a second and more), during the 1.5 s of DELAY and while WAITEXEC waited
 # the second of `sleep 1`, which ended (0).
-[ "$(value answer)" -eq 1 ] && [ "$(value disabled)" -eq 1 ] && [ "$(value enabled_after)" -ne 0 ] &&
+[ "$(value answer)" -eq 1 ] && [ "$(value disabled)" -eq 1 ] && [ "$(value enabled_under_question)" -eq 0 ] &&
+  [ "$(value enabled_after)" -ne 0 ] &&
   [ "$(value paints_box)" -ge 5 ] && [ "$(value paints_delay)" -ge 5 ] && [ "$(value waitexec)" -eq 0 ] &&
   [ "$(value paints_waitexec)" -ge 4 ]
