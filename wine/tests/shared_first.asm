@@ -1,9 +1,11 @@
 ; The first of two 16-bit programs in one Wine process, which share the library's state as the
-; original's programs shared its data segment: it stores a text, starts the second program with
-; the text's far address on its command line, and waits in DELAY, during which the second one
-; runs and reads the text through GETSTR. shared_first.out:
+; original's programs shared its data segment, and either runs while the other waits in the
+; library: it stores a text, starts the second program with the text's far address on its command
+; line, and waits in DELAY, during which the second one reads the text through GETSTR.
+; shared_first.out:
 ;   ok STORESTR
 ;   ok WINEXEC
+;   ok SECOND_NOT_DONE_BEFORE_DELAY  (it was waiting in a DELAY of its own when WinExec returned)
 ;   ok SECOND_RAN_DURING_DELAY       (its outcome file was there when DELAY returned)
 %include "ne.inc"
 NE_PROGRAM "SHARED1", "The first of two programs sharing the library"
@@ -41,27 +43,39 @@ start:
 .started:
   CASE_END
 
+  ; The second program waits in its own DELAY now, which let this one go on: its outcome is not
+  ; there yet.
+  CASE_BEGIN "SECOND_NOT_DONE_BEFORE_DELAY"
+  call second_outcome_exists
+  CASE_CALLED
+  EXPECT_WORD kit_ax, 0, kit_what_ax
+  CASE_END
   push 0
-  push 3000
+  push 4000
   CALL_ORDINAL MERVANT, 1                ; DELAY
   CASE_BEGIN "SECOND_RAN_DURING_DELAY"
+  call second_outcome_exists
+  CASE_CALLED
+  EXPECT_WORD kit_ax, 1, kit_what_ax
+  CASE_END
+  REPORT_CLOSE
+  retf
+
+; AX 1 if the second program's outcome file is there, else 0.
+second_outcome_exists:
   push ds
   push second_outcome
   push 0                                 ; OF_READ
   CALL_ORDINAL KERNEL, 85                ; _lopen
-  CASE_CALLED
-  cmp word [kit_ax], 0xFFFF
-  jne .found
-  mov word [kit_what], kit_what_ax
-  call kit_fail
-  jmp .checked
-.found:
-  push word [kit_ax]
+  cmp ax, 0xFFFF
+  je .missing
+  push ax
   CALL_ORDINAL KERNEL, 81                ; _lclose
-.checked:
-  CASE_END
-  REPORT_CLOSE
-  retf
+  mov ax, 1
+  ret
+.missing:
+  xor ax, ax
+  ret
 
 ; AX as four hexadecimal digits at DS:DI, DI moved past them.
 hex_word:

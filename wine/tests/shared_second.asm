@@ -1,5 +1,6 @@
-; The second of two 16-bit programs sharing the library (see shared_first.asm): it reads the text
-; the first one stored, through the far address on its command line. shared_second.out:
+; The second of two 16-bit programs sharing the library (see shared_first.asm): it waits 1.5
+; seconds in DELAY, then reads the text the first one stored, through the far address on its
+; command line. shared_second.out:
 ;   ok GETSTR
 %include "ne.inc"
 NE_PROGRAM "SHARED2", "The second of two programs sharing the library"
@@ -39,6 +40,10 @@ start:
   loop .next
   mov [shared_reference], bx
   mov [shared_reference + 2], dx
+  ; A wait of its own first: the first program goes on meanwhile, out of WinExec and into its DELAY.
+  push 0
+  push 1500
+  CALL_ORDINAL MERVANT, 1                ; DELAY
 
   REPORT_OPEN "shared_second.out"
   CASE_BEGIN "GETSTR"

@@ -85,7 +85,7 @@ case "$mode" in
     cp "$build/shared_first.exe" "$build/shared_second.exe" .
     run shared_first.exe || { cat stderr.txt >&2; exit 1; }
     cat shared_first.out shared_second.out
-    [ "$(grep -c '^ok ' shared_first.out)" -eq 3 ] && [ "$(grep -c '^ok GETSTR$' shared_second.out)" -eq 1 ]
+    [ "$(grep -c '^ok ' shared_first.out)" -eq 4 ] && [ "$(grep -c '^ok GETSTR$' shared_second.out)" -eq 1 ]
     ;;
   --call-cost)
     cp "$build/call_cost.exe" .
