@@ -33,6 +33,10 @@ rm -f "$log"
 # The picture of the windowed program with its box, for the README.
 cp build-i386/wine/wine-program-with-box.png build-i386/
 
+# The cost of a call from a 16-bit program, against lstrlen of KERNEL (a measurement: it fails
+# nothing; docs/benchmarks.md).
+bash wine/tests/wine_run.sh /src/build-i386/wine --call-cost
+
 # The i386 packages, which the packages test has built (and installed into a fresh root), in
 # build-i386/packages/; and a program on the module where mervant-wine puts it, through WINEPATH.
 rm -rf build-i386/packages

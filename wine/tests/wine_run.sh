@@ -10,7 +10,7 @@
 #   wine_run.sh BUILD_DIR --shared          two programs of one Wine process share the library
 #   wine_run.sh BUILD_DIR --call-cost       the cost of a call, against one of KERNEL's
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
 mode="$2"
 shift 2
 library_dir="$(cd "$build/.." && pwd)"
