@@ -69,12 +69,19 @@ static unsigned char *MapFar(void *context, uint32_t farAddress, uint16_t length
   return (unsigned char *)MapSL(farAddress);
 }
 
-/* The stored texts lie in global memory that the program can read through their far address. */
+/* The stored texts lie in global memory that the programs can read through their far address.
+ * The blocks belong to the module MERVANT, not to the program that stored them, so that they
+ * stay when that program ends, as the original's blocks in its own heap did: another program
+ * may still hold a reference. */
+static void(WINAPI *setOwner)(WORD handle, WORD owner);
+static WORD(WINAPI *moduleHandle)(LPCSTR name);
+
 static uint32_t AllocateGlobal(void *context, uint32_t size) {
   (void)context;
   TakeLock();
   WORD handle = 0;
   const uint32_t farAddress = WOWGlobalAllocLock16(GMEM_FIXED | GMEM_SHARE, size, &handle);
+  if (farAddress != 0 && setOwner != NULL && moduleHandle != NULL) setOwner(handle, moduleHandle("MERVANT"));
   GiveLockUp();
   return farAddress;
 }
@@ -175,7 +182,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     mv_set_host(&kHost);
     const HMODULE kernel16 = GetModuleHandleA("krnl386.exe16");
-    if (kernel16 != NULL) selectorLimit = (DWORD(WINAPI *)(WORD))(void *)GetProcAddress(kernel16, "GetSelectorLimit16");
+    if (kernel16 != NULL) {
+      selectorLimit = (DWORD(WINAPI *)(WORD))(void *)GetProcAddress(kernel16, "GetSelectorLimit16");
+      setOwner = (void(WINAPI *)(WORD, WORD))(void *)GetProcAddress(kernel16, "FarSetOwner16");
+      moduleHandle = (WORD(WINAPI *)(LPCSTR))(void *)GetProcAddress(kernel16, "GetModuleHandle16");
+    }
   }
   return TRUE;
 }

@@ -1,12 +1,12 @@
 ; The first of two 16-bit programs in one Wine process, which share the library's state as the
 ; original's programs shared its data segment, and either runs while the other waits in the
 ; library: it stores a text, starts the second program with the text's far address on its command
-; line, and waits in DELAY, during which the second one reads the text through GETSTR.
-; shared_first.out:
+; line, waits in DELAY while the second one runs, and ends; the second one reads the text through
+; GETSTR after that. shared_first.out:
 ;   ok STORESTR
 ;   ok WINEXEC
 ;   ok SECOND_NOT_DONE_BEFORE_DELAY  (it was waiting in a DELAY of its own when WinExec returned)
-;   ok SECOND_RAN_DURING_DELAY       (its outcome file was there when DELAY returned)
+;   ok SECOND_RAN_DURING_DELAY       (its outcome file was made while this one waited)
 %include "ne.inc"
 NE_PROGRAM "SHARED1", "The first of two programs sharing the library"
 NE_MODULES KERNEL, MERVANT
@@ -51,7 +51,7 @@ start:
   EXPECT_WORD kit_ax, 0, kit_what_ax
   CASE_END
   push 0
-  push 4000
+  push 2500
   CALL_ORDINAL MERVANT, 1                ; DELAY
   CASE_BEGIN "SECOND_RAN_DURING_DELAY"
   call second_outcome_exists

@@ -1,6 +1,7 @@
-; The second of two 16-bit programs sharing the library (see shared_first.asm): it waits 1.5
-; seconds in DELAY, then reads the text the first one stored, through the far address on its
-; command line. shared_second.out:
+; The second of two 16-bit programs sharing the library (see shared_first.asm): it waits a second
+; in DELAY, makes its outcome file, waits 2.5 seconds more, by when the first one has ended, and
+; reads the text the first one stored, through the far address on its command line.
+; shared_second.out:
 ;   ok GETSTR
 %include "ne.inc"
 NE_PROGRAM "SHARED2", "The second of two programs sharing the library"
@@ -42,10 +43,13 @@ start:
   mov [shared_reference + 2], dx
   ; A wait of its own first: the first program goes on meanwhile, out of WinExec and into its DELAY.
   push 0
-  push 1500
+  push 1000
   CALL_ORDINAL MERVANT, 1                ; DELAY
-
   REPORT_OPEN "shared_second.out"
+  ; Then long enough for the first program to have ended: the text it stored is still there.
+  push 0
+  push 2500
+  CALL_ORDINAL MERVANT, 1                ; DELAY
   CASE_BEGIN "GETSTR"
   push ds
   push result

@@ -7,7 +7,9 @@
 #   wine_run.sh BUILD_DIR --bad-pointer     a far pointer into no memory of the program
 #   wine_run.sh BUILD_DIR --window          the program's own window while boxes and waits run
 #                                           (under the X server in MERVANT_TEST_DISPLAY; 77 without)
-#   wine_run.sh BUILD_DIR --shared          two programs of one Wine process share the library
+#   wine_run.sh BUILD_DIR --shared          two programs of one Wine process share the library:
+#                                           each runs while the other waits, and a stored text
+#                                           stays after the program that stored it ends
 #   wine_run.sh BUILD_DIR --call-cost       the cost of a call, against one of KERNEL's
 set -euo pipefail
 build="$(cd "$1" && pwd)"
