@@ -96,7 +96,8 @@ ${mervant_about}
 
 This package holds mervant.dll16, the 16-bit module MERVANT for 32-bit
 Wine, so that the old 16-bit programs themselves run on it unchanged.
-Wine loads it from the program's folder, from the prefix's system
-folder, or from a folder named in WINEPATH, such as its installed one.")
+Wine loads it from the folder a program is started from, from the
+prefix's system folder, or from a folder named in WINEPATH, such as its
+installed one.")
 
 include(CPack)
