@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the 16-bit test programs under 32-bit Wine, each in a folder of its own with mervant.dll16
-# beside it (where Wine finds a program's own modules), and checks what they did.
+# Runs the 16-bit test programs under 32-bit Wine, each from a folder of its own with mervant.dll16
+# in it (the current folder, where Wine finds a program's modules), and checks what they did.
 #   wine_run.sh BUILD_DIR --prefix          makes the tests' Wine prefix (once)
 #   wine_run.sh BUILD_DIR --exports GENERATOR
 #                                           every export from a 16-bit program, against the C ABI
