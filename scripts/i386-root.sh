@@ -54,6 +54,13 @@ mervant_i386_root() {
     echo "i386 root: making and entering it needs root (chroot, mount)" >&2
     return 1
   fi
+  mkdir -p "$cache"
+  # One run at a time makes or enters the root (two runs would mount over each other's /src).
+  { flock 9 && mervant_make_i386_root; } 9>"$MERVANT_I386_ROOT.lock"
+}
+
+mervant_make_i386_root() {
+  local cache="${MERVANT_I386_ROOT%/*}"
   local wanted
   wanted="$(printf '%s\n' "${MERVANT_I386_PACKAGES[@]}" | sort -u | tr '\n' ' ')"
   local stamp="$MERVANT_I386_ROOT/etc/mervant-packages"
@@ -83,7 +90,6 @@ mervant_i386_root() {
   codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
   echo "i386 root: making $MERVANT_I386_ROOT (a few minutes)" >&2
   rm -rf "$MERVANT_I386_ROOT.new"
-  mkdir -p "$cache"
   local log="$cache/i386-root.log"
   # The host's sources may be a fixed snapshot whose Release files are past their date.
   if ! printf '%s\n' "$sources" | mmdebstrap --variant=apt --architectures=i386 \
@@ -112,6 +118,7 @@ mervant_i386_leave_mounts() {
 mervant_in_i386_root() {
   local root="$MERVANT_I386_ROOT"
   (
+    flock 9
     trap mervant_i386_leave_mounts EXIT
     mkdir -p "$root/src" "$root/proc" "$root/dev"
     mount -t proc proc "$root/proc"
@@ -122,6 +129,6 @@ mervant_in_i386_root() {
     mount --bind "$MERVANT_ROOT" "$root/src"
     # setarch: uname, and so CMake, say i686 inside.
     setarch i686 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/lib/wine \
-      LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" /bin/bash -c "$*"
-  )
+      LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" /bin/bash -c "$*" 9>&-
+  ) 9>"$root.lock"
 }
