@@ -214,13 +214,7 @@ window_procedure:
   cmp word [inner_shown], 0
   jne .invalidate
   mov word [inner_shown], 1
-  push ds
-  push empty_text
-  push ds
-  push inner_text
-  push ds
-  push empty_text
-  CALL_ORDINAL MERVANT, 2                ; MELDEWINDOW
+  CALL_ORDINAL_WITH MERVANT, 2, ds, empty_text, ds, inner_text, ds, empty_text   ; MELDEWINDOW
   push word [bp + 14]
   CALL_NAME USER, ISWINDOWENABLED
   mov [enabled_under_question], ax
@@ -236,11 +230,7 @@ window_procedure:
   mov ax, [paint_count]
   mov [paints_before], ax
   mov word [asking], 1
-  push ds
-  push question
-  push ds
-  push question_detail
-  CALL_ORDINAL MERVANT, 11               ; JANEIN
+  CALL_ORDINAL_WITH MERVANT, 11, ds, question, ds, question_detail    ; JANEIN
   xor ah, ah
   mov [answer], ax
   mov word [asking], 0
@@ -253,13 +243,8 @@ window_procedure:
 
   mov ax, [paint_count]
   mov [paints_before], ax
-  push ds
-  push gauge_text
-  push 60
-  CALL_ORDINAL MERVANT, 8                ; GAUGEWINDOW
-  push 0
-  push 1500
-  CALL_ORDINAL MERVANT, 1                ; DELAY
+  CALL_ORDINAL_WITH MERVANT, 8, ds, gauge_text, 60                  ; GAUGEWINDOW
+  CALL_ORDINAL_WITH MERVANT, 1, 0, 1500                              ; DELAY
   CALL_ORDINAL MERVANT, 9                ; CLOSEGAUGE
   mov ax, [paint_count]
   sub ax, [paints_before]
@@ -267,10 +252,7 @@ window_procedure:
 
   mov ax, [paint_count]
   mov [paints_before], ax
-  push ds
-  push command_line
-  push 1                                 ; SW_SHOWNORMAL
-  CALL_ORDINAL MERVANT, 10               ; WAITEXEC
+  CALL_ORDINAL_WITH MERVANT, 10, ds, command_line, 1                 ; WAITEXEC, SW_SHOWNORMAL
   mov [started], ax
   mov ax, [paint_count]
   sub ax, [paints_before]
