@@ -98,4 +98,24 @@ values: str, int, Real48, datetime.date) and the mervant-records command,
 which reads files of fixed-size Pascal records, declared in Pascal, into
 CSV, JSON Lines or an SQLite table.")
 
+# mervant-wine, from an i386 build with Wine's tools: the 16-bit module MERVANT for 32-bit Wine,
+# on the i386 library of the same build. Its only ELF dependency is that library, named here
+# with the Wine it is a module of.
+if(mervant_have_wine)
+  list(APPEND CPACK_COMPONENTS_ALL wine)
+endif()
+set(CPACK_DEBIAN_WINE_PACKAGE_NAME mervant-wine)
+set(CPACK_DEBIAN_WINE_PACKAGE_SECTION otherosfs)
+set(CPACK_DEBIAN_WINE_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_WINE_PACKAGE_DEPENDS "libmervant0 (= ${PROJECT_VERSION}), wine32")
+set(CPACK_DEBIAN_WINE_PACKAGE_RECOMMENDS "mervant-desktop (= ${PROJECT_VERSION})")
+set(CPACK_COMPONENT_WINE_DESCRIPTION "16-bit Windows toolbox routines: the module MERVANT for Wine
+${mervant_about}
+
+This package holds mervant.dll16, the 16-bit module MERVANT for 32-bit
+Wine, so that the old 16-bit programs themselves run on it unchanged.
+Wine loads it from the folder a program is started from, from the
+prefix's system folder, or from a folder named in WINEPATH, such as its
+installed one.")
+
 include(CPack)

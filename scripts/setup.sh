@@ -48,6 +48,10 @@ MERVANT_PACKAGE_PACKAGES=(dpkg-dev file pkg-config python3)
 # own for the terminal forms, and a plain window manager (twm, with the core fonts of xfonts-base)
 # and ImageMagick for the screenshots.
 MERVANT_WINDOW_TEST_PACKAGES=(xvfb xdotool x11-utils fonts-liberation2 fonts-dejavu-core tmux twm xfonts-base imagemagick)
+# What makes the i386 root of the Wine stage (mmdebstrap makes a root of another architecture only
+# with arch-test); scripts/i386-root.sh installs them without their recommends, and lists the
+# root's own packages.
+MERVANT_I386_HOST_PACKAGES=(mmdebstrap arch-test)
 # clang and its libFuzzer runtime, for the fuzz targets.
 MERVANT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

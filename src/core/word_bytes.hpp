@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/wide_integer.hpp"
+
 namespace mervant {
 
 static_assert(std::endian::native == std::endian::little, "the bytes are laid out first byte lowest");
-
-__extension__ typedef unsigned __int128 Uint128;  // GCC's and Clang's 128-bit integer
 
 namespace detail {
 template <class Word>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/state.hpp"
+#include "core/wide_integer.hpp"
 #include "mervant/numbers.hpp"
 #include "numbers/digits.hpp"
 #include "numbers/extended.hpp"
@@ -91,8 +92,6 @@ constexpr DecimalReading RejectReadingAt(std::size_t index) noexcept {
   return {{0, 0}, static_cast<std::uint16_t>(index + 1)};
 }
 
-__extension__ typedef unsigned __int128 Unsigned128;
-
 constexpr int kLargestExactScale = 19;  // 10^19 is the largest power of ten below 2^64
 
 // The extended real nearest to (-1)^negative × n × 10^scale for |scale| <= 19, ties to even:
@@ -105,7 +104,7 @@ ExtendedBits ExactlyRounded(std::uint64_t n, int scale, bool negative) noexcept 
   std::uint64_t significand;
   int exponent;  // of the leading bit
   if (scale >= 0) {
-    const Unsigned128 product = static_cast<Unsigned128>(n) * kPowersOfTen64[scale];
+    const Uint128 product = static_cast<Uint128>(n) * kPowersOfTen64[scale];
     const auto high = static_cast<std::uint64_t>(product >> 64);
     if (high == 0) {
       const int zeros = __builtin_clzll(n * kPowersOfTen64[scale]);
@@ -115,20 +114,18 @@ ExtendedBits ExactlyRounded(std::uint64_t n, int scale, bool negative) noexcept 
     const int shift = 64 - __builtin_clzll(high);  // bits below the 64 kept, 1-64
     significand = static_cast<std::uint64_t>(product >> shift);
     exponent = 63 + shift;
-    const Unsigned128 dropped = product & ((static_cast<Unsigned128>(1) << shift) - 1);
-    const Unsigned128 half = static_cast<Unsigned128>(1) << (shift - 1);
+    const Uint128 dropped = product & ((static_cast<Uint128>(1) << shift) - 1);
+    const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
     if (dropped > half || (dropped == half && (significand & 1) != 0)) ++significand;
   } else {
     // n × 2^s / 10^-scale with s chosen so that the quotient has 62 to 64 bits, which keeps the
     // high half of the dividend below the divisor.
     const std::uint64_t divisor = kPowersOfTen64[-scale];
     const int s = 63 - std::bit_width(n) + std::bit_width(divisor);
-    const Unsigned128 dividend = static_cast<Unsigned128>(n) << s;
-    std::uint64_t quotient, remainder;
-    __asm__("divq %4"
-            : "=a"(quotient), "=d"(remainder)
-            : "a"(static_cast<std::uint64_t>(dividend)), "d"(static_cast<std::uint64_t>(dividend >> 64)), "rm"(divisor)
-            : "cc");
+    const Uint128 dividend = static_cast<Uint128>(n) << s;
+    std::uint64_t remainder;
+    std::uint64_t quotient =
+        DivideWide(static_cast<std::uint64_t>(dividend >> 64), static_cast<std::uint64_t>(dividend), divisor, remainder);
     exponent = 63 - s;
     if ((quotient >> 63) == 0) {  // one more bit of the quotient, from the remainder
       const bool bit = remainder >= divisor - remainder;

@@ -48,8 +48,14 @@ inline void storeFirst(unsigned char* p, Block b, std::size_t count) noexcept {
     store(p, b);
     return;
   }
+#if defined(__x86_64__)
   const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(b));
   const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(b, b)));
+#else  // i386 moves no 64-bit word out of a vector register but through memory
+  std::uint64_t low, high;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&low), b);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&high), _mm_unpackhi_epi64(b, b));
+#endif
   StoreLowBytes(p, static_cast<Uint128>(high) << 64 | low, count);
 }
 // `yes` in the lanes of the mask, b in the others.

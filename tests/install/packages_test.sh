@@ -23,6 +23,8 @@ expect_match() {
 
 packages=(libmervant0 libmervant-dev mervant python3-mervant)
 [ -e "$work/tree/packages/mervant-desktop_${version}_$(dpkg --print-architecture).deb" ] && packages+=(mervant-desktop)
+# An i386 build with Wine's tools also makes the 16-bit module for Wine.
+[ -e "$work/tree/packages/mervant-wine_${version}_$(dpkg --print-architecture).deb" ] && packages+=(mervant-wine)
 [ "${#debs[@]}" -eq "${#packages[@]}" ] || { echo "packages built: ${debs[*]}"; exit 1; }
 for package in "${packages[@]}"; do
   expect_match "$(field "$package" Version)" "^$version$" "$package Version"
@@ -55,6 +57,11 @@ expect_match "$(field libmervant-dev Depends)" "^libmervant0 \(= $version\)$" "l
 expect_match "$(field python3-mervant Depends)" "^python3 \(>= 3.9\), libmervant0 \(= $version\)$" "python3-mervant Depends"
 expect_match "$(field python3-mervant Architecture)" "^all$" "python3-mervant Architecture"
 expect_match "$(dpkg-deb -I "$(package_file libmervant0)" shlibs)" "^libmervant 0 libmervant0 \(>= $version\)$" "shlibs"
+if [[ " ${packages[*]} " == *" mervant-wine "* ]]; then
+  expect_match "$(field mervant-wine Depends)" "^libmervant0 \(= $version\), wine32$" "mervant-wine Depends"
+  dpkg-deb -c "$(package_file mervant-wine)" | grep '/usr/lib/[a-z0-9_-]*/mervant/wine/mervant.dll16$' >/dev/null ||
+    { echo "mervant-wine has no mervant.dll16"; exit 1; }
+fi
 if [[ " ${packages[*]} " == *" mervant-desktop "* ]]; then
   expect_match "$(field mervant-desktop Depends)" "libx11-6" "mervant-desktop Depends"
 fi
