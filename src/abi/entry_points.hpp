@@ -65,6 +65,8 @@ struct Signature<Fn> {
     return offset;
   }
 
+  // The helpers of the entry body below are forced inline: each would otherwise be a call more on
+  // every entry, for a few instructions of work.
   template <std::size_t J, class Tuple, std::size_t... K>
   [[gnu::always_inline]] static inline decltype(auto) makeParam(const Tuple& c, std::index_sequence<K...>) noexcept {
     using ParamKind = Kind<std::tuple_element_t<J, std::tuple<P...>>>;
@@ -85,7 +87,6 @@ struct Signature<Fn> {
     return (overlapsResult<J>(c) || ...);
   }
 
-  // Always inline: otherwise GCC may keep it as a function of its own, a second call on every entry.
   template <class Tuple, std::size_t... J>
   [[gnu::always_inline]] static inline R invoke(const Tuple& c, std::index_sequence<J...>) {
     return Fn(makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);

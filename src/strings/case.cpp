@@ -29,7 +29,7 @@ const Block kLengthByte = _mm_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
 // byte count a constant there, so that a store of them is one instruction), the last, shorter one
 // lane by lane with zeros behind it. A step that returns false ends the walk.
 template <class Step>
-[[gnu::always_inline]] inline void ForEachBlock(TextView text, Step step, std::size_t from = 0) noexcept {
+inline void ForEachBlock(TextView text, Step step, std::size_t from = 0) noexcept {
   const std::size_t bytes = text.length() + 1u, whole = bytes / kBlock, rest = bytes % kBlock;
   for (std::size_t j = from; j < whole; ++j) {
     if (!step(j, scan::load(text.data() + kBlock * j), kBlock)) return;
@@ -51,9 +51,9 @@ std::size_t Room(std::size_t at, std::size_t following) noexcept {
   return following < kBytes - at ? following : kBytes - at;
 }
 
-// Each block mapped on its own, into a result of the same length (taken into the routine's function).
+// Each block mapped on its own, into a result of the same length.
 template <class Map>
-[[gnu::always_inline]] inline ShortString MapBlocks(TextView text, Map map) noexcept {
+inline ShortString MapBlocks(TextView text, Map map) noexcept {
   ShortString result;
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
     scan::storeFirst(result.data() + kBlock * j, map(b), count);
@@ -79,8 +79,8 @@ enum class Quoted { UpperOutside, ZeroInside };
 
 // The scan UPGANS and EXGANS share: every quotation mark switches between outside and inside,
 // whichever mark opened the quotation; the marks themselves stay. Whether a lane is inside is the
-// parity of the marks before it. (Taken into each routine's function, which builds the result where
-// its caller wants it.)
+// parity of the marks before it. Forced inline: taken into UPGANS and EXGANS with its mode a
+// constant, the scan was 3 to 6 ns faster on 255 characters.
 [[gnu::always_inline]] inline ShortString ConvertAroundQuotes(TextView text, Quoted mode) noexcept {
   ShortString result;
   bool inside = false;  // after the block before
@@ -116,7 +116,8 @@ enum class Quoted { UpperOutside, ZeroInside };
 // character; nothing is written behind the result's last character.
 //
 // UpperFrom writes the result at `out` from block `from` on: the blocks before it are whole, hold
-// no ß, and are already in place.
+// no ß, and are already in place. Forced inline: the baseline's variant and UpperFromApart are
+// each this function alone.
 [[gnu::always_inline]] inline void UpperFrom(unsigned char* out, TextView text, std::size_t from) noexcept {
   const std::size_t n = text.length();
   const Block secondCopies = _mm_set1_epi16(static_cast<short>(0xFF00));  // the odd lanes
@@ -131,6 +132,7 @@ enum class Quoted { UpperOutside, ZeroInside };
     scan::store(out + kBlock * from, Upper<true>::block(b));
   }
   std::size_t added = 0;  // ß so far, each one character more
+  // Forced inline: called in the loop and for the last block, its bookkeeping stays in registers.
   const auto convert = [&](std::size_t j, Block b) __attribute__((always_inline)) {
     const std::size_t at = kBlock * j + added;  // where the block's first byte goes
     if (at >= kBytes) return false;  // full: the rest is cut

@@ -105,7 +105,8 @@ inline bool quickRun(const unsigned char* p, Block pass = _mm_setzero_si128()) n
 // from the length byte s[-1] on, sixteen bytes apart, as a copy of the text into the caller's
 // buffer has stored them: a read that falls across two such stores waits until both have reached
 // the cache, while one within a store takes its bytes straight from it. Runs that pass the quick
-// test go 64 bytes at a time, the last 64 read as one group however they fall.
+// test go 64 bytes at a time, the last 64 read as one group however they fall. Forced inline (and
+// withoutTrailingRun too): the fields' and SPDEL's entry points take their scan into themselves.
 template <class Test>
 [[gnu::always_inline]] inline std::size_t leadingRun(const unsigned char* s, std::size_t n) noexcept {
   if (n == 0 || !Test::one(s[0])) return 0;  // most texts: no run at all

@@ -139,7 +139,7 @@ namespace {
 // Trimming only shortens the text, so the caller's characters are already in place: only its
 // length byte changes. The result's characters are copied in blocks from the text's end.
 template <bool kWide>
-[[gnu::always_inline]] inline void RightStripped(unsigned char* result, StringVar s) noexcept {
+inline void RightStripped(unsigned char* result, StringVar s) noexcept {
   const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.chars(), s.length());
   s.bytes[0] = static_cast<unsigned char>(kept);
   result[0] = static_cast<unsigned char>(kept);
@@ -164,7 +164,7 @@ namespace {
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
 // the front never looks at the last character, and the scan from the back stops where it ended.
 template <bool byShuffle>
-[[gnu::always_inline]] inline ShortString StripFrom(StringVar s, std::size_t front) noexcept {
+inline ShortString StripFrom(StringVar s, std::size_t front) noexcept {
   CallersText text(s);
   const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars, text.length, front);
   return scan::keepWithout<Blanks>(text, front, end, Rewrite<byShuffle>(text, front)).finish();
@@ -174,7 +174,7 @@ template <bool byShuffle>
 // double quotation mark only by a double quotation mark; an unclosed one keeps the rest whole.
 // Each block marks the lanes inside quotations, marks included, and loses the other blanks.
 template <bool byShuffle>
-[[gnu::always_inline]] inline ShortString NoSpace(StringVar s) noexcept {
+inline ShortString NoSpace(StringVar s) noexcept {
   CallersText text(s);
   const std::size_t n = text.length;
   Rewrite<byShuffle> out(text, 0);
@@ -258,7 +258,7 @@ template <bool byShuffle>
 
 // The variants' entries: a text of white space alone is done with here, the rest goes to a rewrite.
 template <bool byShuffle>
-[[gnu::always_inline]] inline ShortString StripText(StringVar s) noexcept {
+inline ShortString StripText(StringVar s) noexcept {
   const std::size_t n = s.length();
   const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(s.chars(), n - 1);
   if (front + 1 >= n) {  // white space up to the last character (a field of blanks): at most that one stays
@@ -270,7 +270,7 @@ template <bool byShuffle>
   return byShuffle ? StripByShuffle(s, front) : StripInSteps(s, front);
 }
 template <bool byShuffle>
-[[gnu::always_inline]] inline ShortString NoSpaceText(StringVar s) noexcept {
+inline ShortString NoSpaceText(StringVar s) noexcept {
   // A text of blanks alone (a field) is done with at the speed of the scan for them.
   if (scan::leadingRun<Blanks>(s.chars(), s.length()) == s.length()) {
     s.bytes[0] = 0;
