@@ -28,8 +28,9 @@ const Block kLengthByte = _mm_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
 // Hands step(j, block j, its bytes) the blocks of a text, the whole ones read as they are (their
 // byte count a constant there, so that a store of them is one instruction), the last, shorter one
 // lane by lane with zeros behind it. A step that returns false ends the walk.
+// Forced inline: its step then works with its caller's constants (the quotation scan's mode).
 template <class Step>
-inline void ForEachBlock(TextView text, Step step, std::size_t from = 0) noexcept {
+[[gnu::always_inline]] inline void ForEachBlock(TextView text, Step step, std::size_t from = 0) noexcept {
   const std::size_t bytes = text.length() + 1u, whole = bytes / kBlock, rest = bytes % kBlock;
   for (std::size_t j = from; j < whole; ++j) {
     if (!step(j, scan::load(text.data() + kBlock * j), kBlock)) return;
@@ -205,21 +206,33 @@ using Wide = unsigned char __attribute__((vector_size(2 * kBlock)));
   return w;
 }
 [[gnu::target("avx2")]] inline void StoreWide(unsigned char* p, Wide w) noexcept { __builtin_memcpy(p, &w, sizeof w); }
+// The 32-byte case map, its constants read from memory once, before the loop, through a pointer
+// the compiler cannot see through: otherwise GCC makes each from a general register, some again
+// in every step (measured: UPSTR on 255 characters 8.1 ns against 6.3).
 template <bool kToUpper>
-[[gnu::target("avx2")]] inline Wide MapWide(Wide w) noexcept {
-  CaseMap<kToUpper, true>::map(w);
-  return w;
-}
+struct MapWide {
+  using Map = CaseMap<kToUpper, true>;
+  typename Map::template Lanes<Wide> lanes;
+  [[gnu::target("avx2")]] MapWide() noexcept {
+    const auto* constants = &Map::template kLanes<Wide>;
+    asm("" : "+r"(constants));
+    lanes = {constants->first, constants->span, constants->by, constants->a, constants->o, constants->u};
+  }
+  [[gnu::target("avx2")]] Wide operator()(Wide w) const noexcept {
+    Map::map(w, lanes);
+    return w;
+  }
+};
 
 }  // namespace
 
-void variant::UpstrBaseline(unsigned char* result, TextView text) noexcept { UpperFrom(result, text, 0); }
+[[gnu::aligned(64)]] void variant::UpstrBaseline(unsigned char* result, TextView text) noexcept { UpperFrom(result, text, 0); }
 
 // 32 bytes at a time while they hold no ß, the last 32 read and written as one block that ends at
 // the text's end (the bytes it shares with the block before are raised the same again); from the
 // first block with ß on, UpperFromApart goes on. A text shorter than 32 bytes, or with ß in its
 // first 32, goes to UpperFromApart whole.
-[[gnu::target("avx2")]] void variant::UpstrAvx2(unsigned char* result, TextView text) noexcept {
+[[gnu::target("avx2"), gnu::aligned(64)]] void variant::UpstrAvx2(unsigned char* result, TextView text) noexcept {
   unsigned char* const out = result;
   const std::size_t bytes = text.length() + 1u;
   if (bytes < 2 * kBlock) return UpperFromApart(out, text, 0);
@@ -228,42 +241,51 @@ void variant::UpstrBaseline(unsigned char* result, TextView text) noexcept { Upp
   };
   Wide w = LoadWide(text.data());
   if ((sharpLanes(w) & ~1u) != 0) return UpperFromApart(out, text, 0);  // the length byte aside
-  StoreWide(out, MapWide<true>(w));
+  const MapWide<true> upper;
+  StoreWide(out, upper(w));
   std::size_t i = 2 * kBlock;
   for (; i + 2 * kBlock <= bytes; i += 2 * kBlock) {
     w = LoadWide(text.data() + i);
     if (sharpLanes(w) != 0) return UpperFromApart(out, text, i / kBlock);
-    StoreWide(out + i, MapWide<true>(w));
+    StoreWide(out + i, upper(w));
   }
   if (i != bytes) {
     w = LoadWide(text.data() + bytes - 2 * kBlock);
     if (sharpLanes(w) != 0) return UpperFromApart(out, text, i / kBlock);
-    StoreWide(out + bytes - 2 * kBlock, MapWide<true>(w));
+    StoreWide(out + bytes - 2 * kBlock, upper(w));
   }
   out[0] = text.length();
 }
 
-void variant::DownstrBaseline(unsigned char* result, TextView text) noexcept {
+[[gnu::aligned(64)]] void variant::DownstrBaseline(unsigned char* result, TextView text) noexcept {
   ::new (result) ShortString(MapBlocks(text, [](Block b) { return Lower<true>::block(b); }));
 }
 
 // 32 bytes at a time, the last 32 read and written as one block that ends at the text's end (the
 // bytes it shares with the block before are mapped the same again); a text shorter than that is
 // the baseline's.
-[[gnu::target("avx2")]] void variant::DownstrAvx2(unsigned char* result, TextView text) noexcept {
+[[gnu::target("avx2"), gnu::aligned(64)]] void variant::DownstrAvx2(unsigned char* result, TextView text) noexcept {
   const std::size_t bytes = text.length() + 1u;
   if (bytes < 2 * kBlock) return DownstrBaseline(result, text);
   unsigned char* const out = result;
+  const MapWide<false> lower;
   std::size_t i = 0;
-  for (; i + 2 * kBlock <= bytes; i += 2 * kBlock) StoreWide(out + i, MapWide<false>(LoadWide(text.data() + i)));
-  if (i != bytes) StoreWide(out + bytes - 2 * kBlock, MapWide<false>(LoadWide(text.data() + bytes - 2 * kBlock)));
+  for (; i + 4 * kBlock <= bytes; i += 4 * kBlock) {  // two blocks a step: fewer branches than blocks
+    StoreWide(out + i, lower(LoadWide(text.data() + i)));
+    StoreWide(out + i + 2 * kBlock, lower(LoadWide(text.data() + i + 2 * kBlock)));
+  }
+  if (i + 2 * kBlock <= bytes) {
+    StoreWide(out + i, lower(LoadWide(text.data() + i)));
+    i += 2 * kBlock;
+  }
+  if (i != bytes) StoreWide(out + bytes - 2 * kBlock, lower(LoadWide(text.data() + bytes - 2 * kBlock)));
   out[0] = text.length();
 }
 
 // Name form: A-Z lowered (a zero byte ends the text), then a-z raised at the start and after every
 // blank or hyphen. Lowering never makes or unmakes a blank or a hyphen, so whether a character
 // starts a word can be read from the text as it came in.
-void in_place::LOWSERCASE(unsigned char* out, TextView text) noexcept {
+[[gnu::aligned(64)]] void in_place::LOWSERCASE(unsigned char* out, TextView text) noexcept {
   std::size_t n = text.length();
   ShortString& result = *::new (out) ShortString;
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
@@ -282,11 +304,11 @@ void in_place::LOWSERCASE(unsigned char* out, TextView text) noexcept {
   result.setLength(n);
 }
 
-void in_place::UPGANS(unsigned char* result, TextView text) noexcept {
+[[gnu::aligned(64)]] void in_place::UPGANS(unsigned char* result, TextView text) noexcept {
   ::new (result) ShortString(ConvertAroundQuotes(text, Quoted::UpperOutside));
 }
 
-void in_place::EXGANS(unsigned char* result, TextView text) noexcept {
+[[gnu::aligned(64)]] void in_place::EXGANS(unsigned char* result, TextView text) noexcept {
   ::new (result) ShortString(ConvertAroundQuotes(text, Quoted::ZeroInside));
 }
 

@@ -15,13 +15,22 @@ struct CaseMap {
   static constexpr unsigned char kFirst = kToUpper ? 'a' : 'A';
   static constexpr unsigned char kA = kToUpper ? 228 : 196, kO = kToUpper ? 246 : 214, kU = kToUpper ? 252 : 220;
 
-  // b in place; V is a vector of unsigned char (16 or 32 lanes).
+  // The map's constants, each in every lane of a V (a vector of unsigned char, 16 or 32 lanes).
   template <class V>
-  static void map(V& b) noexcept {
+  struct Lanes {
+    V first, span, by, a, o, u;
+  };
+  template <class V>
+  static constexpr Lanes<V> kLanes = {V{} + kFirst, V{} + 25, V{} + 32, V{} + kA, V{} + kO, V{} + kU};
+
+  // b in place, with the constants k. Forced inline: built in the caller's function, for its
+  // instruction set (else 32-byte blocks would be built for the baseline, many instructions each).
+  template <class V>
+  [[gnu::always_inline]] static void map(V& b, const Lanes<V>& k = kLanes<V>) noexcept {
     // A lane test gives a vector of signed char, 0 or -1 (all bits set).
-    V moves = __builtin_bit_cast(V, static_cast<V>(b - kFirst) <= 25);
-    if constexpr (kUmlauts) moves |= __builtin_bit_cast(V, (b == kA) | (b == kO) | (b == kU));
-    const V by = moves & 32;
+    V moves = __builtin_bit_cast(V, static_cast<V>(b - k.first) <= k.span);
+    if constexpr (kUmlauts) moves |= __builtin_bit_cast(V, (b == k.a) | (b == k.o) | (b == k.u));
+    const V by = moves & k.by;
     b = kToUpper ? b - by : b + by;
   }
   // On the SSE2 blocks of the scans.

@@ -12,7 +12,7 @@ ShortString SPACE(std::int16_t count) {
 
 ShortString STROF(char ch, std::uint8_t count) { return FillStr(static_cast<unsigned char>(ch), count); }
 
-void in_place::detail::LeftAfterBlanks(unsigned char* result, TextView text, std::uint8_t width) noexcept {
+[[gnu::aligned(64)]] void in_place::detail::LeftAfterBlanks(unsigned char* result, TextView text, std::uint8_t width) noexcept {
   const std::size_t front = scan::leadingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t n = text.length() - front;
   const std::size_t kept = n < width ? n : width;

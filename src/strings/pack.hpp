@@ -80,7 +80,8 @@ inline constexpr ShuffleTables kShuffle = [] {
   }
   return t;
 }();
-inline Packed removeLanesByShuffle(Block b, unsigned removedBits) noexcept {
+// Forced inline: built in its SSSE3 caller, where the shuffle is one instruction.
+[[gnu::always_inline]] inline Packed removeLanesByShuffle(Block b, unsigned removedBits) noexcept {
 #if defined(__clang__)
   // Clang has no byte shuffle by lane numbers known only at run time but the target's own, which
   // baseline code may not name; built with it (the fuzz targets), this packs in steps.

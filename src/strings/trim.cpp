@@ -121,7 +121,7 @@ void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<B
 // The ends are trimmed before the tabs go, so a blank between a tab and an end survives.
 // The tabs are taken out of blocks read where the text lies; a text shorter than a block, of
 // which no block can be read there, from a copy.
-void in_place::DELSPACE(unsigned char* result, TextView s) noexcept {
+[[gnu::aligned(64)]] void in_place::DELSPACE(unsigned char* result, TextView s) noexcept {
   const std::size_t n = s.length();
   const std::size_t front = scan::leadingRun<Blanks>(s.chars(), n);
   const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars(), n, front);
@@ -148,8 +148,8 @@ inline void RightStripped(unsigned char* result, StringVar s) noexcept {
 
 }  // namespace
 
-void variant::RstripBaseline(unsigned char* result, StringVar s) noexcept { RightStripped<false>(result, s); }
-[[gnu::target("avx2")]] void variant::RstripAvx2(unsigned char* result, StringVar s) noexcept { RightStripped<true>(result, s); }
+[[gnu::aligned(64)]] void variant::RstripBaseline(unsigned char* result, StringVar s) noexcept { RightStripped<false>(result, s); }
+[[gnu::target("avx2"), gnu::aligned(64)]] void variant::RstripAvx2(unsigned char* result, StringVar s) noexcept { RightStripped<true>(result, s); }
 
 
 
@@ -163,8 +163,10 @@ namespace {
 
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
 // the front never looks at the last character, and the scan from the back stops where it ended.
+// Forced inline (and NoSpace too): built inside the SSSE3 variant's function, or the byte shuffle
+// is built for the baseline, as many instructions.
 template <bool byShuffle>
-inline ShortString StripFrom(StringVar s, std::size_t front) noexcept {
+[[gnu::always_inline]] inline ShortString StripFrom(StringVar s, std::size_t front) noexcept {
   CallersText text(s);
   const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars, text.length, front);
   return scan::keepWithout<Blanks>(text, front, end, Rewrite<byShuffle>(text, front)).finish();
@@ -174,7 +176,7 @@ inline ShortString StripFrom(StringVar s, std::size_t front) noexcept {
 // double quotation mark only by a double quotation mark; an unclosed one keeps the rest whole.
 // Each block marks the lanes inside quotations, marks included, and loses the other blanks.
 template <bool byShuffle>
-inline ShortString NoSpace(StringVar s) noexcept {
+[[gnu::always_inline]] inline ShortString NoSpace(StringVar s) noexcept {
   CallersText text(s);
   const std::size_t n = text.length;
   Rewrite<byShuffle> out(text, 0);
@@ -281,12 +283,12 @@ inline ShortString NoSpaceText(StringVar s) noexcept {
 
 }  // namespace
 
-void variant::StripBaseline(unsigned char* result, StringVar s) noexcept { ::new (result) ShortString(StripText<false>(s)); }
-[[gnu::target("ssse3")]] void variant::StripSsse3(unsigned char* result, StringVar s) noexcept {
+[[gnu::aligned(64)]] void variant::StripBaseline(unsigned char* result, StringVar s) noexcept { ::new (result) ShortString(StripText<false>(s)); }
+[[gnu::target("ssse3"), gnu::aligned(64)]] void variant::StripSsse3(unsigned char* result, StringVar s) noexcept {
   ::new (result) ShortString(StripText<true>(s));
 }
-void variant::NospaceBaseline(unsigned char* result, StringVar s) noexcept { ::new (result) ShortString(NoSpaceText<false>(s)); }
-[[gnu::target("ssse3")]] void variant::NospaceSsse3(unsigned char* result, StringVar s) noexcept {
+[[gnu::aligned(64)]] void variant::NospaceBaseline(unsigned char* result, StringVar s) noexcept { ::new (result) ShortString(NoSpaceText<false>(s)); }
+[[gnu::target("ssse3"), gnu::aligned(64)]] void variant::NospaceSsse3(unsigned char* result, StringVar s) noexcept {
   ::new (result) ShortString(NoSpaceText<true>(s));
 }
 

@@ -16,7 +16,10 @@ struct TextVariants {
   void (*downstr)(unsigned char* result, TextView text) noexcept;
 };
 
-// Each variant, defined in its family's file (trim.cpp, case.cpp).
+// Each variant, defined in its family's file (trim.cpp, case.cpp). Each starts on a 64-byte line,
+// as do the other text forms that are functions of their own: where their code fell against the
+// lines moved their figures by a fifth and more from one build to the next (UPSTR on 255
+// characters 6.1 or 7.4 ns), whatever else changed in the library.
 namespace variant {
 void RstripBaseline(unsigned char* result, StringVar s) noexcept;
 void RstripAvx2(unsigned char* result, StringVar s) noexcept;
