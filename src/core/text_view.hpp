@@ -38,7 +38,9 @@ template <auto Form>
 struct ReturnedText;
 template <class... P, void (*Form)(unsigned char*, P...) noexcept>
 struct ReturnedText<Form> {
-  static ShortString call(P... parameters) noexcept {
+  // Forced inline: GCC kept it as a call of its own in the C++ API's routines, a call more on every
+  // one (RIGHT through the C++ API 1.2 times slower).
+  [[gnu::always_inline]] static ShortString call(P... parameters) noexcept {
     ShortString result;
     Form(result.data(), parameters...);
     return result;

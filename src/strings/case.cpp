@@ -312,10 +312,10 @@ struct MapWide {
   ::new (result) ShortString(ConvertAroundQuotes(text, Quoted::ZeroInside));
 }
 
-ShortString UPSTR(const ShortString& text) { return ReturnedText<&in_place::UPSTR>::call(text); }
-ShortString DOWNSTR(const ShortString& text) { return ReturnedText<&in_place::DOWNSTR>::call(text); }
-ShortString LOWSERCASE(const ShortString& text) { return ReturnedText<&in_place::LOWSERCASE>::call(text); }
-ShortString UPGANS(const ShortString& text) { return ReturnedText<&in_place::UPGANS>::call(text); }
-ShortString EXGANS(const ShortString& text) { return ReturnedText<&in_place::EXGANS>::call(text); }
+[[gnu::aligned(64)]] ShortString UPSTR(const ShortString& text) { return ReturnedText<&in_place::UPSTR>::call(text); }
+[[gnu::aligned(64)]] ShortString DOWNSTR(const ShortString& text) { return ReturnedText<&in_place::DOWNSTR>::call(text); }
+[[gnu::aligned(64)]] ShortString LOWSERCASE(const ShortString& text) { return ReturnedText<&in_place::LOWSERCASE>::call(text); }
+[[gnu::aligned(64)]] ShortString UPGANS(const ShortString& text) { return ReturnedText<&in_place::UPGANS>::call(text); }
+[[gnu::aligned(64)]] ShortString EXGANS(const ShortString& text) { return ReturnedText<&in_place::EXGANS>::call(text); }
 
 }  // namespace mervant

@@ -19,10 +19,10 @@ ShortString STROF(char ch, std::uint8_t count) { return FillStr(static_cast<unsi
   PadRight(result, text.chars() + front, kept, ' ', width - kept);
 }
 
-ShortString F(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::F>::call(text, width); }
-ShortString LEFT(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::LEFT>::call(text, width); }
-ShortString RIGHT(const ShortString& text, std::int16_t width) { return ReturnedText<&in_place::RIGHT>::call(text, width); }
-ShortString RIGHTNULL(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::RIGHTNULL>::call(text, width); }
-ShortString CENTBLEN(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::CENTBLEN>::call(text, width); }
+[[gnu::aligned(64)]] ShortString F(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::F>::call(text, width); }
+[[gnu::aligned(64)]] ShortString LEFT(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::LEFT>::call(text, width); }
+[[gnu::aligned(64)]] ShortString RIGHT(const ShortString& text, std::int16_t width) { return ReturnedText<&in_place::RIGHT>::call(text, width); }
+[[gnu::aligned(64)]] ShortString RIGHTNULL(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::RIGHTNULL>::call(text, width); }
+[[gnu::aligned(64)]] ShortString CENTBLEN(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::CENTBLEN>::call(text, width); }
 
 }  // namespace mervant

@@ -153,9 +153,9 @@ inline void RightStripped(unsigned char* result, StringVar s) noexcept {
 
 
 
-ShortString RSTRIP(StringVar s) { return ReturnedText<&in_place::RSTRIP>::call(s); }
-ShortString SPDEL(const ShortString& s) { return ReturnedText<&in_place::SPDEL>::call(s); }
-ShortString DELSPACE(const ShortString& s) { return ReturnedText<&in_place::DELSPACE>::call(s); }
+[[gnu::aligned(64)]] ShortString RSTRIP(StringVar s) { return ReturnedText<&in_place::RSTRIP>::call(s); }
+[[gnu::aligned(64)]] ShortString SPDEL(const ShortString& s) { return ReturnedText<&in_place::SPDEL>::call(s); }
+[[gnu::aligned(64)]] ShortString DELSPACE(const ShortString& s) { return ReturnedText<&in_place::DELSPACE>::call(s); }
 
 namespace {
 
@@ -292,7 +292,7 @@ inline ShortString NoSpaceText(StringVar s) noexcept {
   ::new (result) ShortString(NoSpaceText<true>(s));
 }
 
-ShortString STRIP(StringVar s) { return ReturnedText<&in_place::STRIP>::call(s); }
-ShortString NOSPACE(StringVar s) { return ReturnedText<&in_place::NOSPACE>::call(s); }
+[[gnu::aligned(64)]] ShortString STRIP(StringVar s) { return ReturnedText<&in_place::STRIP>::call(s); }
+[[gnu::aligned(64)]] ShortString NOSPACE(StringVar s) { return ReturnedText<&in_place::NOSPACE>::call(s); }
 
 }  // namespace mervant
