@@ -83,6 +83,7 @@ enum class Quoted { UpperOutside, ZeroInside };
 // parity of the marks before it. Forced inline: taken into UPGANS and EXGANS with its mode a
 // constant, the scan was 3 to 6 ns faster on 255 characters.
 [[gnu::always_inline]] inline ShortString ConvertAroundQuotes(TextView text, Quoted mode) noexcept {
+  const std::uint8_t n = text.length();  // read once: the stores into the result may alias the text
   ShortString result;
   bool inside = false;  // after the block before
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
@@ -106,7 +107,7 @@ enum class Quoted { UpperOutside, ZeroInside };
     scan::storeFirst(result.data() + kBlock * j, converted, count);
     return true;
   });
-  result.setLength(text.length());
+  result.setLength(n);
   return result;
 }
 
