@@ -1,6 +1,7 @@
 // Integer text through the C entry points and the C++ API: INTSTR against std::to_chars and
 // snprintf, STRINT against std::from_chars and strtol. The peers write a length-prefixed result
-// and give the stop position, as the routines do.
+// and give the stop position, as the routines do; to_chars and from_chars both inline and behind
+// a C entry point of a shared library ("..._so"), as the routines are reached.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,9 @@
 #include "bench_support.hpp"
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
+
+extern "C" void peer_to_chars(unsigned char* result, std::int32_t value);
+extern "C" std::int32_t peer_from_chars(const unsigned char* text, std::uint16_t* stop);
 
 namespace {
 
@@ -41,6 +45,11 @@ void RegisterIntstr(const std::string& inputCase, const std::vector<std::int32_t
     r.bytes[0] = static_cast<unsigned char>(std::to_chars(r.chars(), r.chars() + 255, v).ptr - r.chars());
     return r;
   });
+  bench::Register("INTSTR", inputCase, "to_chars_so", values, [](std::int32_t v) {
+    Result r;
+    peer_to_chars(r.bytes, v);
+    return r;
+  });
   bench::Register("INTSTR", inputCase, "snprintf", values, [](std::int32_t v) {
     Result r;
     r.bytes[0] = static_cast<unsigned char>(std::snprintf(r.chars(), 255, "%d", v));
@@ -57,6 +66,11 @@ void RegisterStrint(const std::string& inputCase, const std::vector<std::string>
     Reading r{0, 0};
     const char* first = in.str.data();
     r.stop = std::from_chars(first, first + in.str.size(), r.value).ptr - first;
+    return r;
+  });
+  bench::Register("STRINT", inputCase, "from_chars_so", inputs, [](const Input& in) {
+    std::uint16_t stop;
+    const Reading r{peer_from_chars(in.text.bytes.data(), &stop), stop};
     return r;
   });
   bench::Register("STRINT", inputCase, "strtol", inputs, [](const Input& in) {

@@ -1,18 +1,21 @@
 // The trimming, case and field routines through their C entry points and their C++ API, against
 // the floor of copying their bytes with libc memcpy and against what a careful C++ programmer
-// writes with std::string.
+// writes with std::string: inline, and behind a C entry point of a shared library
+// ("std_string_so"), as the routines are reached.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "bench_support.hpp"
+#include "careful_forms.hpp"
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
 
 namespace {
 
 using bench::Text;
+using careful::kSharpS;
 using mervant::ShortString;
 using mervant::StringVar;
 
@@ -38,135 +41,6 @@ struct Input {
   mutable std::string strVariable, strResult;  // the same for the std::string form, reserved
 };
 
-constexpr char kSharpS = '\xDF';
-
-// The std::string forms as a careful programmer writes them: one pass, the output string reused
-// from call to call (so no allocation once it has grown), the in-place routines in place.
-namespace careful {
-
-bool IsWhite(char c) { return c == ' ' || static_cast<unsigned char>(c - 9) <= 4; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
-
-void Rstrip(std::string& s) {
-  std::size_t end = s.size();
-  while (end > 0 && IsWhite(s[end - 1])) --end;
-  s.resize(end);
-}
-void Strip(std::string& s) {
-  std::size_t first = 0, end = s.size();
-  while (first + 1 < end && IsWhite(s[first])) ++first;  // the last character is left to the back
-  while (end > first && IsWhite(s[end - 1])) --end;
-  std::size_t kept = 0;
-  for (std::size_t i = first; i < end; ++i) {
-    if (s[i] != ' ') s[kept++] = s[i];
-  }
-  s.resize(kept);
-}
-void Nospace(std::string& s) {
-  std::size_t kept = 0;
-  char quote = 0;
-  for (const char c : s) {
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == ' ') {
-      continue;
-    } else if (IsQuote(c)) {
-      quote = c;
-    }
-    s[kept++] = c;
-  }
-  s.resize(kept);
-}
-std::size_t LeadingBlanks(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return i;
-}
-void Spdel(std::string_view s, std::string& out) { out.assign(s.substr(LeadingBlanks(s))); }
-void Delspace(std::string_view s, std::string& out) {
-  std::size_t first = LeadingBlanks(s), end = s.size();
-  while (end > first && s[end - 1] == ' ') --end;
-  out.resize(end - first);
-  std::size_t kept = 0;
-  for (std::size_t i = first; i < end; ++i) {
-    if (s[i] != '\t') out[kept++] = s[i];
-  }
-  out.resize(kept);
-}
-void Upstr(std::string_view s, std::string& out) {
-  const std::size_t limit = std::min<std::size_t>(2 * s.size(), 255);
-  out.resize(limit);
-  std::size_t k = 0;
-  for (const char c : s) {
-    if (k == limit) break;
-    if (c == kSharpS) {
-      out[k++] = 'S';
-      if (k < limit) out[k++] = 'S';
-    } else if (c == '\xE4' || c == '\xF6' || c == '\xFC') {
-      out[k++] = static_cast<char>(c - 32);
-    } else {
-      out[k++] = Upper(c);
-    }
-  }
-  out.resize(k);
-}
-void Downstr(std::string_view s, std::string& out) {
-  out.resize(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    out[i] = (c == '\xC4' || c == '\xD6' || c == '\xDC') ? static_cast<char>(c + 32) : Lower(c);
-  }
-}
-void Lowsercase(std::string_view s, std::string& out) {
-  s = s.substr(0, s.find('\0'));
-  out.resize(s.size());
-  bool capital = true;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char lowered = Lower(s[i]);
-    out[i] = capital ? Upper(lowered) : lowered;
-    capital = s[i] == ' ' || s[i] == '-';
-  }
-}
-void Quoted(std::string_view s, std::string& out, bool mask) {
-  out.resize(s.size());
-  bool inside = false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (IsQuote(c)) {
-      inside = !inside;
-      out[i] = c;
-    } else {
-      out[i] = mask ? (inside ? '\0' : c) : (inside ? c : Upper(c));
-    }
-  }
-}
-void Fixed(std::string_view s, std::size_t width, std::string& out) {
-  out.assign(s.substr(0, width));
-  out.resize(width, ' ');
-}
-void Right(std::string_view s, std::size_t width, std::string& out) {
-  std::size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  const std::size_t kept = std::min(end, width);
-  out.assign(width - kept, ' ');
-  out.append(s.substr(end - kept, kept));
-}
-void Rightnull(std::string_view s, std::size_t width, std::string& out) {
-  out.assign(s.size() >= width ? 0 : width - s.size(), '0');
-  out.append(s);
-}
-void Centblen(std::string_view s, std::size_t width, std::string& out) {
-  if (s.size() >= width) {
-    out.assign(s.substr(0, width));
-  } else {
-    out.assign((width - s.size()) / 2, ' ');
-    out.append(s);
-  }
-}
-
-}  // namespace careful
 
 struct Case {
   std::string name;
@@ -210,9 +84,12 @@ const unsigned char* CopyFloor(const Input& in) {
   return in.result.bytes;
 }
 
+using ByValuePeer = void (*)(const char*, std::size_t, std::size_t, std::string*);
+using InPlacePeer = void (*)(std::string*);
+
 // A routine that takes its text by value (and, for the fields, a width).
 template <typename CEntry, typename Cpp, typename Careful>
-void RegisterByValue(const char* routine, CEntry c, Cpp cpp, Careful plain) {
+void RegisterByValue(const char* routine, CEntry c, Cpp cpp, Careful plain, ByValuePeer peer) {
   for (const Case& k : Cases()) {
     const std::vector<Input> inputs = MakeInputs(k, cpp(ShortString(k.text), k.width).length());
     bench::Register(routine, k.name, "c", inputs, [c](const Input& in) {
@@ -225,6 +102,10 @@ void RegisterByValue(const char* routine, CEntry c, Cpp cpp, Careful plain) {
       plain(std::string_view(in.str), in.width, in.strResult);
       return in.strResult.data();
     });
+    bench::Register(routine, k.name, "std_string_so", inputs, [peer](const Input& in) {
+      peer(in.str.data(), in.str.size(), in.width, &in.strResult);
+      return in.strResult.data();
+    });
   }
 }
 
@@ -233,7 +114,7 @@ void RegisterByValue(const char* routine, CEntry c, Cpp cpp, Careful plain) {
 // caller's variable. The std::string form changes its string in place and copies it into the
 // output string, as the routine writes its result.
 template <typename CEntry, typename Cpp, typename Careful>
-void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain) {
+void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain, InPlacePeer peer) {
   for (const Case& k : Cases()) {
     ShortString probe(k.text);
     const std::vector<Input> inputs = MakeInputs(k, cpp(StringVar(probe, 255)).length());
@@ -254,6 +135,12 @@ void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain) {
       in.strResult.assign(in.strVariable);
       return in.strResult.data();
     });
+    bench::Register(routine, k.name, "std_string_so", inputs, [peer](const Input& in) {
+      in.strVariable.assign(in.str);
+      peer(&in.strVariable);
+      in.strResult.assign(in.strVariable);
+      return in.strResult.data();
+    });
   }
 }
 
@@ -269,27 +156,27 @@ void RegisterInPlace(const char* routine, CEntry c, Cpp cpp, Careful plain) {
 #define MERVANT_PLAIN_IN_PLACE(FN) [](std::string& s) { FN(s); }
 
 const int registered = [] {
-  RegisterInPlace("RSTRIP", &::RSTRIP, [](StringVar s) { return mervant::RSTRIP(s); }, MERVANT_PLAIN_IN_PLACE(careful::Rstrip));
-  RegisterInPlace("STRIP", &::STRIP, [](StringVar s) { return mervant::STRIP(s); }, MERVANT_PLAIN_IN_PLACE(careful::Strip));
-  RegisterInPlace("NOSPACE", &::NOSPACE, [](StringVar s) { return mervant::NOSPACE(s); }, MERVANT_PLAIN_IN_PLACE(careful::Nospace));
-  RegisterByValue("SPDEL", MERVANT_TEXT(SPDEL), MERVANT_CPP(SPDEL), MERVANT_PLAIN(careful::Spdel));
-  RegisterByValue("DELSPACE", MERVANT_TEXT(DELSPACE), MERVANT_CPP(DELSPACE), MERVANT_PLAIN(careful::Delspace));
-  RegisterByValue("UPSTR", MERVANT_TEXT(UPSTR), MERVANT_CPP(UPSTR), MERVANT_PLAIN(careful::Upstr));
-  RegisterByValue("DOWNSTR", MERVANT_TEXT(DOWNSTR), MERVANT_CPP(DOWNSTR), MERVANT_PLAIN(careful::Downstr));
-  RegisterByValue("LOWSERCASE", MERVANT_TEXT(LOWSERCASE), MERVANT_CPP(LOWSERCASE), MERVANT_PLAIN(careful::Lowsercase));
+  RegisterInPlace("RSTRIP", &::RSTRIP, [](StringVar s) { return mervant::RSTRIP(s); }, MERVANT_PLAIN_IN_PLACE(careful::Rstrip), &peer_rstrip);
+  RegisterInPlace("STRIP", &::STRIP, [](StringVar s) { return mervant::STRIP(s); }, MERVANT_PLAIN_IN_PLACE(careful::Strip), &peer_strip);
+  RegisterInPlace("NOSPACE", &::NOSPACE, [](StringVar s) { return mervant::NOSPACE(s); }, MERVANT_PLAIN_IN_PLACE(careful::Nospace), &peer_nospace);
+  RegisterByValue("SPDEL", MERVANT_TEXT(SPDEL), MERVANT_CPP(SPDEL), MERVANT_PLAIN(careful::Spdel), &peer_spdel);
+  RegisterByValue("DELSPACE", MERVANT_TEXT(DELSPACE), MERVANT_CPP(DELSPACE), MERVANT_PLAIN(careful::Delspace), &peer_delspace);
+  RegisterByValue("UPSTR", MERVANT_TEXT(UPSTR), MERVANT_CPP(UPSTR), MERVANT_PLAIN(careful::Upstr), &peer_upstr);
+  RegisterByValue("DOWNSTR", MERVANT_TEXT(DOWNSTR), MERVANT_CPP(DOWNSTR), MERVANT_PLAIN(careful::Downstr), &peer_downstr);
+  RegisterByValue("LOWSERCASE", MERVANT_TEXT(LOWSERCASE), MERVANT_CPP(LOWSERCASE), MERVANT_PLAIN(careful::Lowsercase), &peer_lowsercase);
   RegisterByValue("UPGANS", MERVANT_TEXT(UPGANS), MERVANT_CPP(UPGANS),
-                  [](std::string_view s, std::size_t, std::string& out) { careful::Quoted(s, out, false); });
+                  [](std::string_view s, std::size_t, std::string& out) { careful::Quoted(s, out, false); }, &peer_upgans);
   RegisterByValue("EXGANS", MERVANT_TEXT(EXGANS), MERVANT_CPP(EXGANS),
-                  [](std::string_view s, std::size_t, std::string& out) { careful::Quoted(s, out, true); });
-  RegisterByValue("F", MERVANT_TEXT_WIDTH(F), MERVANT_CPP_WIDTH(F, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Fixed));
+                  [](std::string_view s, std::size_t, std::string& out) { careful::Quoted(s, out, true); }, &peer_exgans);
+  RegisterByValue("F", MERVANT_TEXT_WIDTH(F), MERVANT_CPP_WIDTH(F, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Fixed), &peer_f);
   RegisterByValue("LEFT", MERVANT_TEXT_WIDTH(LEFT), MERVANT_CPP_WIDTH(LEFT, std::uint8_t),
                   [](std::string_view s, std::size_t w, std::string& out) {
                     careful::Fixed(s.substr(careful::LeadingBlanks(s)), w, out);
-                  });
+                  }, &peer_left);
   RegisterByValue("RIGHT", [](unsigned char* r, const unsigned char* t, std::uint16_t w) { ::RIGHT(r, t, static_cast<std::int16_t>(w)); },
-                  MERVANT_CPP_WIDTH(RIGHT, std::int16_t), MERVANT_PLAIN_WIDTH(careful::Right));
-  RegisterByValue("RIGHTNULL", MERVANT_TEXT_WIDTH(RIGHTNULL), MERVANT_CPP_WIDTH(RIGHTNULL, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Rightnull));
-  RegisterByValue("CENTBLEN", MERVANT_TEXT_WIDTH(CENTBLEN), MERVANT_CPP_WIDTH(CENTBLEN, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Centblen));
+                  MERVANT_CPP_WIDTH(RIGHT, std::int16_t), MERVANT_PLAIN_WIDTH(careful::Right), &peer_right);
+  RegisterByValue("RIGHTNULL", MERVANT_TEXT_WIDTH(RIGHTNULL), MERVANT_CPP_WIDTH(RIGHTNULL, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Rightnull), &peer_rightnull);
+  RegisterByValue("CENTBLEN", MERVANT_TEXT_WIDTH(CENTBLEN), MERVANT_CPP_WIDTH(CENTBLEN, std::uint8_t), MERVANT_PLAIN_WIDTH(careful::Centblen), &peer_centblen);
   return 0;
 }();
 

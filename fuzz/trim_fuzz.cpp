@@ -1,7 +1,7 @@
 // The trimming routines on any text; the three that change the caller's string get a buffer of any
 // capacity, with any length byte, and must stay inside it.
 #include "fuzz_support.hpp"
-#include "strings/trim.hpp"
+#include "strings/shared.hpp"
 
 using namespace mervant;
 

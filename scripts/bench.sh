@@ -81,18 +81,26 @@ awk -F, '
       if (caseRoutine(routine)) return 0;
       return inputCase == "blanks" ? 2 : inputCase == "text_255" ? 6 : 0;
     }
-    if (peer == "std_string") return 1;
-    if (routine == "INTSTR" && peer == "to_chars") return 1.25;
-    if (routine == "STRINT" && peer == "from_chars") return 1.25;
+    if (peer == "std_string_so") return 1;
+    if (peer == "std_string") return 0;
+    # The goals against to_chars and from_chars hold against them called as the routines are,
+    # behind a C entry point of a shared library; the inline ones are shown beside them.
+    if (routine == "INTSTR" && peer == "to_chars_so") return 1.25;
+    if (routine == "STRINT" && peer == "from_chars_so") return 1.25;
+    if (peer == "to_chars" || peer == "from_chars") return 0;
     if (routine == "STRDATE" && peer == "strptime") return 0.9;
     if (peer == "chrono") return 2;
     return 1;
   }
   function note(routine, peer) {
     if (peer == "strptime") return "strptime gives no stop position; the date is validated with std::chrono";
-    if (peer == "from_chars") return "no leading blanks, \"+\" or \"$\"";
+    if (peer == "from_chars") return "no leading blanks, \"+\" or \"$\"; inline";
+    if (peer == "from_chars_so") return "no leading blanks, \"+\" or \"$\"; behind a C entry point of a shared library";
+    if (peer == "to_chars") return "inline";
+    if (peer == "to_chars_so") return "behind a C entry point of a shared library";
     if (peer == "strtol") return "no \"$\"; skips any white space";
-    if (peer == "std_string") return "reserve, one pass, output reused";
+    if (peer == "std_string") return "reserve, one pass, output reused; inline";
+    if (peer == "std_string_so") return "reserve, one pass, output reused; behind a C entry point of a shared library";
     if (peer == "memcpy") return "length + 1 in, length + 1 out";
     return "";
   }
@@ -115,7 +123,7 @@ awk -F, '
     nr = split("DATEPACK SPLITDATE DATESTR STRDATE DEZSTR STRDEZ SIMPLEFORMDEZSTR FORMDEZSTR INTSTR STRINT " \
                "RSTRIP STRIP NOSPACE SPDEL DELSPACE UPSTR DOWNSTR LOWSERCASE UPGANS EXGANS F LEFT RIGHT RIGHTNULL CENTBLEN", routines, " ");
     nc = split("typical worst blanks sharp_s name text_32 text_64 text_128 text_255", cases, " ");
-    np = split("memcpy std_string to_chars from_chars snprintf strtol strtold strftime strptime chrono snprintf_de_DE", peerOrder, " ");
+    np = split("memcpy std_string_so std_string to_chars_so to_chars from_chars_so from_chars snprintf strtol strtold strftime strptime chrono snprintf_de_DE", peerOrder, " ");
     count = 0;
     for (a = 1; a <= nr; ++a) for (b = 1; b <= nc; ++b) if ((routines[a] "/" cases[b]) in seen) keys[++count] = routines[a] "/" cases[b];
     print "| routine | case | C entry ns (min / median) | C++ ns (median) | peer | peer ns (min / median) | ratio | goal | | C++ ratio | note |";

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Nothing includes upward: platform, core, the text/number/date subsystems, files and windows, abi.
 # A public header counts in the layer of what it declares; the C header only declares the types
-# of the interface and counts as the lowest. Prints each include that reaches a higher layer and
-# fails if there is one.
+# of the interface and counts as the lowest. Nor does a subsystem (strings, numbers, dates, files,
+# windows) reach into another's internals: of another subsystem it includes only the one header
+# that subsystem keeps for the others, shared.hpp. Prints each include that breaks a rule and fails
+# if there is one.
 set -euo pipefail
 src="$1/src"
 rank() {
@@ -19,6 +21,12 @@ rank() {
     *) echo 9 ;;
   esac
 }
+subsystem() {
+  case "$1" in
+    strings | numbers | dates | files | windows) return 0 ;;
+    *) return 1 ;;
+  esac
+}
 status=0
 while IFS= read -r file; do
   layer="${file#"$src"/}"
@@ -28,6 +36,9 @@ while IFS= read -r file; do
     [ "$target" = mervant ] && target="$included"
     if [ "$(rank "$target")" -gt "$(rank "$layer")" ]; then
       echo "${file#"$1"/} includes $included, a layer above it"
+      status=1
+    elif subsystem "$layer" && subsystem "$target" && [ "$target" != "$layer" ] && [ "$included" != "$target/shared.hpp" ]; then
+      echo "${file#"$1"/} includes $included, another subsystem's internals (only $target/shared.hpp is for the others)"
       status=1
     fi
   done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")

@@ -54,8 +54,12 @@ MERVANT_EXPORTS(MERVANT_CHECK_ROW)
    MERVANT_C_PARAM(NAME, 3) a3, MERVANT_C_PARAM(NAME, 4) a4) {                                                                 \
     return mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::callC<IN_PLACE>(reinterpret_cast<const void*>(&NAME), a0, a1, a2, a3, a4); \
   }
-#define MERVANT_DEFINE_C_ENTRY(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace) \
-  extern "C" mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::CResult NAME MERVANT_C_ENTRY_##arity(NAME, resultInPlace)
+// The entry points that build their result in place, the text routines of a few nanoseconds,
+// start on a 64-byte line: where their code fell against the lines moved them by up to a third
+// from one build to the next (CENTBLEN on 128 characters 2.1 or 2.8 ns).
+#define MERVANT_DEFINE_C_ENTRY(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace)          \
+  extern "C" __attribute__((aligned((resultInPlace) ? 64 : 16)))                                     \
+  mervant::abi::Signature<MERVANT_ROUTINE(NAME)>::CResult NAME MERVANT_C_ENTRY_##arity(NAME, resultInPlace)
 MERVANT_EXPORTS(MERVANT_DEFINE_C_ENTRY)
 #undef MERVANT_DEFINE_C_ENTRY
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "numbers/integer_reading.hpp"
+#include "core/integer_reading.hpp"
 #include "platform/system/codepage.hpp"
 
 namespace mervant::abi {

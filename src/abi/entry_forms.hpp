@@ -1,15 +1,19 @@
 // The routine behind each export: the C++ API's routine, or for the routines that work where the
-// caller holds their text, their form that takes it as a TextView (or, for INTSTR and STRINT, an
-// inline form that the entry point takes into itself). The C entry points, the 16-bit frame and
-// the command line all call what MERVANT_ROUTINE names.
+// caller holds their text, their form in mervant::in_place. A text form builds its result at a
+// place it is given (see ReturnedText); the C entry points, the 16-bit frame and the command line
+// all call what MERVANT_ROUTINE names, the same form returning its result, and an entry point that
+// builds its result in the caller's buffer calls the text form itself (BuiltAt).
 #pragma once
 
 #include "mervant/mervant.hpp"
 #include "abi/entry_points.hpp"
+#include "core/text_view.hpp"
 #include "dates/dateparse.hpp"
 #include "numbers/decimal_text.hpp"
 #include "numbers/integer_text.hpp"
-#include "strings/in_place.hpp"
+#include "strings/case.hpp"
+#include "strings/fields.hpp"
+#include "strings/trim.hpp"
 
 namespace mervant::abi {
 
@@ -18,51 +22,44 @@ struct EntryForm {
   static constexpr auto kRoutine = Fn;
 };
 
-// Names FORM as the TRAIT form of the routine OF: TRAIT<OF>::kRoutine.
-#define MERVANT_NAME_FORM(TRAIT, OF, FORM) \
-  template <>                              \
-  struct TRAIT<OF> {                       \
-    static constexpr auto kRoutine = FORM; \
+// The form of NAME that returns its result.
+#define MERVANT_FORM(NAME)                                   \
+  template <>                                                \
+  struct EntryForm<&mervant::NAME> {                         \
+    static constexpr auto kRoutine = &mervant::in_place::NAME; \
   };
+MERVANT_FORM(STRINT)
+MERVANT_FORM(STRDEZ)
+MERVANT_FORM(STRDATE)
+#undef MERVANT_FORM
 
-#define MERVANT_IN_PLACE_FORM(NAME) MERVANT_NAME_FORM(EntryForm, &mervant::NAME, &mervant::in_place::NAME)
-MERVANT_IN_PLACE_FORM(RSTRIP)
-MERVANT_IN_PLACE_FORM(STRIP)
-MERVANT_IN_PLACE_FORM(NOSPACE)
-MERVANT_IN_PLACE_FORM(SPDEL)
-MERVANT_IN_PLACE_FORM(DELSPACE)
-MERVANT_IN_PLACE_FORM(UPSTR)
-MERVANT_IN_PLACE_FORM(DOWNSTR)
-MERVANT_IN_PLACE_FORM(LOWSERCASE)
-MERVANT_IN_PLACE_FORM(UPGANS)
-MERVANT_IN_PLACE_FORM(EXGANS)
-MERVANT_IN_PLACE_FORM(F)
-MERVANT_IN_PLACE_FORM(LEFT)
-MERVANT_IN_PLACE_FORM(RIGHT)
-MERVANT_IN_PLACE_FORM(RIGHTNULL)
-MERVANT_IN_PLACE_FORM(CENTBLEN)
-MERVANT_IN_PLACE_FORM(INTSTR)
-MERVANT_IN_PLACE_FORM(STRINT)
-MERVANT_IN_PLACE_FORM(STRDEZ)
-MERVANT_IN_PLACE_FORM(STRDATE)
-#undef MERVANT_IN_PLACE_FORM
-
-#define MERVANT_WIDE_FORM(NAME) MERVANT_NAME_FORM(WideForm, &mervant::in_place::NAME, &mervant::in_place::NAME##Wide)
-MERVANT_WIDE_FORM(RSTRIP)
-MERVANT_WIDE_FORM(UPSTR)
-MERVANT_WIDE_FORM(DOWNSTR)
-#undef MERVANT_WIDE_FORM
-
-#define MERVANT_BUILT_AT(NAME) MERVANT_NAME_FORM(ResultBuiltAt, &mervant::in_place::NAME, &mervant::in_place::NAME##Into)
-MERVANT_BUILT_AT(STRIP)
-MERVANT_BUILT_AT(NOSPACE)
-MERVANT_BUILT_AT(DOWNSTR)
-MERVANT_BUILT_AT(UPGANS)
-MERVANT_BUILT_AT(EXGANS)
-MERVANT_BUILT_AT(UPSTRWide)
-MERVANT_BUILT_AT(DOWNSTRWide)
-#undef MERVANT_BUILT_AT
-#undef MERVANT_NAME_FORM
+// The text form of NAME, and the same returning its result.
+#define MERVANT_TEXT_FORM(NAME)                                                          \
+  template <>                                                                            \
+  struct EntryForm<&mervant::NAME> {                                                     \
+    static constexpr auto kRoutine = &ReturnedText<&mervant::in_place::NAME>::call;      \
+  };                                                                                     \
+  template <>                                                                            \
+  struct BuiltAt<&ReturnedText<&mervant::in_place::NAME>::call> {                        \
+    static constexpr auto kForm = &mervant::in_place::NAME;                              \
+  };
+MERVANT_TEXT_FORM(RSTRIP)
+MERVANT_TEXT_FORM(STRIP)
+MERVANT_TEXT_FORM(NOSPACE)
+MERVANT_TEXT_FORM(SPDEL)
+MERVANT_TEXT_FORM(DELSPACE)
+MERVANT_TEXT_FORM(UPSTR)
+MERVANT_TEXT_FORM(DOWNSTR)
+MERVANT_TEXT_FORM(LOWSERCASE)
+MERVANT_TEXT_FORM(UPGANS)
+MERVANT_TEXT_FORM(EXGANS)
+MERVANT_TEXT_FORM(F)
+MERVANT_TEXT_FORM(LEFT)
+MERVANT_TEXT_FORM(RIGHT)
+MERVANT_TEXT_FORM(RIGHTNULL)
+MERVANT_TEXT_FORM(CENTBLEN)
+MERVANT_TEXT_FORM(INTSTR)
+#undef MERVANT_TEXT_FORM
 
 }  // namespace mervant::abi
 

@@ -12,24 +12,17 @@
 
 #include "abi/kinds.hpp"
 #include "core/failure.hpp"
-#include "core/wide_forms.hpp"
 
 namespace mervant::abi {
 
 template <auto Fn>
 struct Signature;
 
-// For a routine that also comes in a form building its result at a given place, kRoutine names
-// that form (void(void* result, the routine's parameters)); an entry point that builds the
-// result in the caller's buffer then calls it as its last step.
+// For a routine that is ReturnedText<Form>::call, kForm names Form (void(unsigned char* result,
+// the routine's parameters)); an entry point that builds the result in the caller's buffer calls
+// it there as its last step.
 template <auto Fn>
-struct ResultBuiltAt {};
-
-// For a routine that also comes in a form for processors with AVX2 (the same result from 32-byte
-// steps), kRoutine names that form; the entry point runs it, built for AVX2, where wideForms says
-// so.
-template <auto Fn>
-struct WideForm {};
+struct BuiltAt {};
 
 // Whether a parameter kind hands the routine a copy of its own, taken before the routine runs, so
 // that nothing the routine reads can lie in the caller's result buffer.
@@ -72,6 +65,8 @@ struct Signature<Fn> {
     return offset;
   }
 
+  // The helpers of the entry body below are forced inline: each would otherwise be a call more on
+  // every entry, for a few instructions of work.
   template <std::size_t J, class Tuple, std::size_t... K>
   [[gnu::always_inline]] static inline decltype(auto) makeParam(const Tuple& c, std::index_sequence<K...>) noexcept {
     using ParamKind = Kind<std::tuple_element_t<J, std::tuple<P...>>>;
@@ -92,14 +87,13 @@ struct Signature<Fn> {
     return (overlapsResult<J>(c) || ...);
   }
 
-  // Always inline: otherwise GCC may keep it as a function of its own, a second call on every entry.
   template <class Tuple, std::size_t... J>
   [[gnu::always_inline]] static inline R invoke(const Tuple& c, std::index_sequence<J...>) {
     return Fn(makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);
   }
   template <class Tuple, std::size_t... J>
   [[gnu::always_inline]] static inline void invokeBuiltAt(void* result, const Tuple& c, std::index_sequence<J...>) noexcept {
-    ResultBuiltAt<Fn>::kRoutine(result, makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);
+    BuiltAt<Fn>::kForm(static_cast<unsigned char*>(result), makeParam<J>(c, std::make_index_sequence<std::tuple_size_v<typename Kind<P>::CParams>>{})...);
   }
 
   // The body of the C entry point. A result built in place goes straight into the caller's
@@ -109,11 +103,6 @@ struct Signature<Fn> {
   // own.
   template <bool kResultInPlace, class... C>
   static CResult callC(const void* entry, C... c) noexcept {
-    if constexpr (requires { WideForm<Fn>::kRoutine; }) {  // a load and a jump where it runs
-      // The wide form's own entry body, built for AVX2 with all that it takes into itself.
-      using Wide = Signature<WideForm<Fn>::kRoutine>;
-      if (wideForms.load(std::memory_order_relaxed)) return detail::RunWide<&Wide::template callC<kResultInPlace, C...>>(entry, c...);
-    }
     if constexpr (kResultInPlace) {
       static_assert(kCanBuildInPlace, "only a text result from arguments that cannot overlap it is built in place");
       static_assert(kNoexcept, "only a routine that cannot fail builds its result in place");
@@ -121,7 +110,7 @@ struct Signature<Fn> {
       unsigned char* const result = std::get<0>(args);
       if (result != nullptr && !anyOverlapsResult(args, std::index_sequence_for<P...>{})) [[likely]] {
         ClearLastFailure();
-        if constexpr (requires { ResultBuiltAt<Fn>::kRoutine; }) {
+        if constexpr (requires { BuiltAt<Fn>::kForm; }) {
           return invokeBuiltAt(result, args, std::index_sequence_for<P...>{});
         } else {
           ::new (static_cast<void*>(result)) ShortString(invoke(args, std::index_sequence_for<P...>{}));

@@ -1,7 +1,7 @@
 // Loading and unloading: the start-up step and the exit entry.
 #include "core/state.hpp"
-#include "core/wide_forms.hpp"
 #include "platform/toolkits/toolkit.hpp"
+#include "strings/variants.hpp"
 #include "windows/window_slots.hpp"
 
 namespace mervant {
@@ -11,8 +11,7 @@ namespace {
 // display is never part of it.
 __attribute__((constructor)) void startUp() {
   SetTimeSep('.');
-  __builtin_cpu_init();
-  wideForms.store(__builtin_cpu_supports("avx2"), std::memory_order_relaxed);
+  SelectTextVariants(true);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
-// The library's state: the conversion stop position of each thread, and the separator and the
-// choice of forms that the start-up step sets.
+// The library's state: the conversion stop position of each thread, and the separator that the
+// start-up step sets.
 #include "core/state.hpp"
-#include "core/wide_forms.hpp"
 
 namespace mervant {
 
 constinit thread_local std::uint16_t detail::lastValError __attribute__((tls_model("initial-exec"))) = 0;
-constinit std::atomic<bool> wideForms{false};
 
 namespace {
 

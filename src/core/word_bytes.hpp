@@ -1,4 +1,4 @@
-// The first n (0-16) bytes of memory as a 128-bit word and back, the first byte lowest, reading
+// The first n (0-16) bytes of memory as two 64-bit words and back, the first byte lowest, reading
 // and writing nothing beyond them: a few overlapping loads or stores of the widest size that fits,
 // with no pass through memory, so that nothing waits on stores still on their way there.
 #pragma once
@@ -7,11 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/wide_integer.hpp"
-
 namespace mervant {
 
 static_assert(std::endian::native == std::endian::little, "the bytes are laid out first byte lowest");
+
+// Sixteen bytes as two words: bytes 0-7 in `low`, 8-15 in `high`.
+struct WordPair {
+  std::uint64_t low;
+  std::uint64_t high;
+};
 
 namespace detail {
 template <class Word>
@@ -27,26 +31,28 @@ inline void StoreWord(unsigned char* at, Word word) noexcept {
 }  // namespace detail
 
 // The n bytes at `at`, zeros above them.
-inline Uint128 LoadLowBytes(const unsigned char* at, std::size_t n) noexcept {
+inline WordPair LoadLowBytes(const unsigned char* at, std::size_t n) noexcept {
   using detail::LoadWord;
   if (n >= 8) {
     const std::uint64_t high = n > 8 ? LoadWord<std::uint64_t>(at + n - 8) >> (8 * (16 - n)) : 0;
-    return static_cast<Uint128>(high) << 64 | LoadWord<std::uint64_t>(at);
+    return {LoadWord<std::uint64_t>(at), high};
   }
   if (n >= 4) {
-    return LoadWord<std::uint32_t>(at) | static_cast<std::uint64_t>(LoadWord<std::uint32_t>(at + n - 4)) << (8 * (n - 4));
+    return {LoadWord<std::uint32_t>(at) | static_cast<std::uint64_t>(LoadWord<std::uint32_t>(at + n - 4)) << (8 * (n - 4)), 0};
   }
-  if (n == 0) return 0;
-  return at[0] | static_cast<std::uint32_t>(at[n / 2]) << (8 * (n / 2)) | static_cast<std::uint32_t>(at[n - 1]) << (8 * (n - 1));
+  if (n == 0) return {0, 0};
+  return {at[0] | static_cast<std::uint32_t>(at[n / 2]) << (8 * (n / 2)) | static_cast<std::uint32_t>(at[n - 1]) << (8 * (n - 1)), 0};
 }
 
-// The n lowest bytes of word at `at`, nothing behind them.
-inline void StoreLowBytes(unsigned char* at, Uint128 word, std::size_t n) noexcept {
+// The n lowest bytes of `word` at `at`, nothing behind them.
+inline void StoreLowBytes(unsigned char* at, WordPair word, std::size_t n) noexcept {
   using detail::StoreWord;
-  const auto low = static_cast<std::uint64_t>(word);
+  const std::uint64_t low = word.low;
   if (n >= 8) {
     StoreWord(at, low);
-    StoreWord(at + n - 8, static_cast<std::uint64_t>(word >> (8 * (n - 8))));
+    // Bytes n-8 to n-1: the top of `low` and the bottom of `high`, or `high` alone for n == 16.
+    const std::uint64_t tail = n == 8 ? low : n == 16 ? word.high : (low >> (8 * (n - 8))) | (word.high << (8 * (16 - n)));
+    StoreWord(at + n - 8, tail);
   } else if (n >= 4) {
     StoreWord(at, static_cast<std::uint32_t>(low));
     StoreWord(at + n - 4, static_cast<std::uint32_t>(low >> (8 * (n - 4))));

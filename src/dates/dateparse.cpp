@@ -7,10 +7,9 @@
 #include "core/state.hpp"
 #include "mervant/numbers.hpp"
 #include "mervant/strings.hpp"
-#include "numbers/integer_reading.hpp"
-#include "numbers/integer_text.hpp"
+#include "core/integer_reading.hpp"
 #include "platform/system/clock.hpp"
-#include "strings/in_place.hpp"
+#include "strings/shared.hpp"
 #include "dates/dateparse.hpp"
 
 namespace mervant {
@@ -106,7 +105,10 @@ bool ParseDateText(TextView text, std::uint16_t& day, std::uint16_t& month, std:
     return true;
   }
   if (text.at(1) == '-') {  // days before today; the sum wraps to 16 bits
-    const std::int32_t back = in_place::STRINT(text);
+    // As STRINT reads it, LastValError included.
+    const IntegerReading reading = ReadIntegerText(text.chars(), text.length(), 0, true);
+    SetLastValError(reading.position);
+    const std::int32_t back = reading.value;
     const DayNumber today = TodayDayNumber(platform::CurrentClock().today());
     if (today == kInvalidDate) return false;
     const auto n = static_cast<std::int16_t>(static_cast<std::uint32_t>(today) + static_cast<std::uint32_t>(back));
@@ -140,7 +142,7 @@ bool IsItsOwnDelspace(TextView text) noexcept {
 std::int32_t in_place::STRDATE(TextView text) {
   std::uint16_t day = 0, month = 0, year = 0;
   const bool parsed = IsItsOwnDelspace(text) ? ParseDateText(text, day, month, year)
-                                             : ParseDateText(in_place::DELSPACE(text), day, month, year);
+                                             : ParseDateText(ReturnedText<&in_place::DELSPACE>::call(text), day, month, year);
   if (!parsed) return kInvalidDate;
   return DATEPACK(static_cast<std::int16_t>(day), static_cast<std::int16_t>(month), static_cast<std::int16_t>(year));
 }

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/byte_copy.hpp"
 #include "core/state.hpp"
 #include "core/wide_integer.hpp"
 #include "mervant/numbers.hpp"
 #include "numbers/digits.hpp"
 #include "numbers/extended.hpp"
-#include "numbers/integer_reading.hpp"
+#include "core/integer_reading.hpp"
 #include "numbers/powers_of_ten.hpp"
 #include "numbers/decimal_text.hpp"
 
@@ -47,11 +48,8 @@ int BinaryExponent(long double x) noexcept {
 
 ShortString FinishField(const unsigned char* text, std::size_t length, std::int16_t width) noexcept {
   const std::size_t field = width <= 0 ? 0 : width > 255 ? 255 : static_cast<std::size_t>(width);
-  const std::size_t blanks = field > length ? field - length : 0;
   ShortString result;
-  std::memset(result.chars(), ' ', blanks);
-  std::memcpy(result.chars() + blanks, text, length);
-  result.setLength(blanks + length);
+  PadLeft(result.data(), field > length ? field - length : 0, ' ', text, length);
   return result;
 }
 

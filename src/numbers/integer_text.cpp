@@ -1,16 +1,15 @@
 // Integer text: the decimal text of a 32-bit integer, zero-filled and right-aligned fields, and
 // reading a number from a text.
-#include <cstring>
-
+#include "core/byte_copy.hpp"
 #include "core/state.hpp"
 #include "mervant/numbers.hpp"
 #include "numbers/digits.hpp"
-#include "numbers/integer_reading.hpp"
+#include "core/integer_reading.hpp"
 #include "numbers/integer_text.hpp"
 
 namespace mervant {
 
-ShortString INTSTR(std::int32_t value) { return in_place::INTSTR(value); }
+ShortString INTSTR(std::int32_t value) { return ReturnedText<&in_place::INTSTR>::call(value); }
 
 // A width above 255 fills up to 255 characters: no text can be longer, so that is as close to
 // the asked width as a result gets.
@@ -18,11 +17,8 @@ ShortString FORMINTSTR(std::int32_t value, std::uint16_t width) {
   unsigned char digits[12];
   const std::size_t length = WriteInteger(value, digits);
   const std::size_t target = width > ShortString::kMaxLength ? ShortString::kMaxLength : width;
-  const std::size_t zeros = target > length ? target - length : 0;
   ShortString result;
-  std::memset(result.chars(), '0', zeros);
-  std::memcpy(result.chars() + zeros, digits, length);
-  result.setLength(zeros + length);
+  PadLeft(result.data(), target > length ? target - length : 0, '0', digits, length);
   return result;
 }
 
@@ -31,15 +27,9 @@ ShortString FORMINTSTR(std::int32_t value, std::uint16_t width) {
 ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width) {
   unsigned char digits[12];
   const std::size_t length = WriteInteger(value, digits);
+  const std::size_t kept = length < width ? length : width;
   ShortString result;
-  if (width >= length) {
-    const std::size_t blanks = width - length;
-    std::memset(result.chars(), ' ', blanks);
-    std::memcpy(result.chars() + blanks, digits, length);
-  } else {
-    std::memcpy(result.chars(), digits + (length - width), width);
-  }
-  result.setLength(width);
+  PadLeft(result.data(), width - kept, ' ', digits + length - kept, kept);
   return result;
 }
 

@@ -1,4 +1,4 @@
-// What the other subsystems use of the integer text routines.
+// The forms of INTSTR and STRINT that their C entry points take into themselves.
 #pragma once
 
 #include <cstdint>
@@ -7,22 +7,15 @@
 #include "core/text_view.hpp"
 #include "mervant/shortstring.hpp"
 #include "numbers/digits.hpp"
-#include "numbers/integer_reading.hpp"
+#include "core/integer_reading.hpp"
+#include "numbers/shared.hpp"
 
 namespace mervant {
 
-// value in decimal, right-aligned with blanks in a field of width characters; a longer text keeps
-// its last width characters.
-ShortString RIGHTINTSTR(std::int32_t value, std::uint8_t width);
-
 namespace in_place {
-// INTSTR's text, built where the result goes. Inline, so that the C entry point writes the
-// caller's buffer itself instead of making one more call.
-[[gnu::always_inline]] inline ShortString INTSTR(std::int32_t value) noexcept {
-  ShortString result;
-  StoreIntegerText(value, result.data());
-  return result;
-}
+// INTSTR's text, built at `result` (see ReturnedText). Forced inline, so that the C entry point
+// writes the caller's buffer itself instead of making one more call.
+[[gnu::always_inline]] inline void INTSTR(unsigned char* result, std::int32_t value) noexcept { StoreIntegerText(value, result); }
 
 // STRINT on the text where it lies. Inline, so that the C entry point reads the text itself
 // instead of making one more call.

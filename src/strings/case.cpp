@@ -2,13 +2,18 @@
 // of the text's bytes, length byte first (block j holds the characters 16j - 1 to 16j + 14), read
 // where the text lies and no further than its last character: the last block, when shorter, is
 // read and written lane by lane through registers. The length is set at the end. UPSTR and DOWNSTR
-// also come in a form for processors with AVX2, 32 characters at a time.
-#include "core/wide_forms.hpp"
-#include "mervant/strings.hpp"
-#include "strings/byte_scan.hpp"
-#include "strings/in_place.hpp"
-
+// also come in a variant for processors with AVX2, 32 characters at a time.
 #include <immintrin.h>
+
+#include <bit>
+#include <new>
+
+#include "mervant/strings.hpp"
+#include "strings/case.hpp"
+#include "strings/case_map.hpp"
+#include "strings/pack.hpp"
+#include "strings/scan.hpp"
+#include "strings/variants.hpp"
 
 namespace mervant {
 namespace {
@@ -23,6 +28,7 @@ const Block kLengthByte = _mm_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
 // Hands step(j, block j, its bytes) the blocks of a text, the whole ones read as they are (their
 // byte count a constant there, so that a store of them is one instruction), the last, shorter one
 // lane by lane with zeros behind it. A step that returns false ends the walk.
+// Forced inline: its step then works with its caller's constants (the quotation scan's mode).
 template <class Step>
 [[gnu::always_inline]] inline void ForEachBlock(TextView text, Step step, std::size_t from = 0) noexcept {
   const std::size_t bytes = text.length() + 1u, whole = bytes / kBlock, rest = bytes % kBlock;
@@ -46,9 +52,9 @@ std::size_t Room(std::size_t at, std::size_t following) noexcept {
   return following < kBytes - at ? following : kBytes - at;
 }
 
-// Each block mapped on its own, into a result of the same length (taken into the routine's function).
+// Each block mapped on its own, into a result of the same length.
 template <class Map>
-[[gnu::always_inline]] inline ShortString MapBlocks(TextView text, Map map) noexcept {
+inline ShortString MapBlocks(TextView text, Map map) noexcept {
   ShortString result;
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
     scan::storeFirst(result.data() + kBlock * j, map(b), count);
@@ -74,9 +80,10 @@ enum class Quoted { UpperOutside, ZeroInside };
 
 // The scan UPGANS and EXGANS share: every quotation mark switches between outside and inside,
 // whichever mark opened the quotation; the marks themselves stay. Whether a lane is inside is the
-// parity of the marks before it. (Taken into each routine's function, which builds the result where
-// its caller wants it.)
+// parity of the marks before it. Forced inline: taken into UPGANS and EXGANS with its mode a
+// constant, the scan was 3 to 6 ns faster on 255 characters.
 [[gnu::always_inline]] inline ShortString ConvertAroundQuotes(TextView text, Quoted mode) noexcept {
+  const std::uint8_t n = text.length();  // read once: the stores into the result may alias the text
   ShortString result;
   bool inside = false;  // after the block before
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
@@ -86,21 +93,21 @@ enum class Quoted { UpperOutside, ZeroInside };
     Block converted;
     if (markBits == 0) {  // the whole block on one side
       if (mode == Quoted::UpperOutside) {
-        converted = inside ? b : scan::Upper<false>::block(b);
+        converted = inside ? b : Upper<false>::block(b);
       } else {
         converted = inside ? _mm_setzero_si128() : b;
       }
     } else {
       const Block insideHere = OddMarksUpTo(marks, inside ? scan::splat(0xFF) : _mm_setzero_si128());
       // A mark is unchanged by the upper-casing, so only the zeroing needs to keep it apart.
-      converted = mode == Quoted::UpperOutside ? scan::select(insideHere, b, scan::Upper<false>::block(b))
+      converted = mode == Quoted::UpperOutside ? scan::select(insideHere, b, Upper<false>::block(b))
                                                : _mm_andnot_si128(_mm_andnot_si128(marks, insideHere), b);
       inside = inside != (__builtin_parity(markBits) != 0);
     }
     scan::storeFirst(result.data() + kBlock * j, converted, count);
     return true;
   });
-  result.setLength(text.length());
+  result.setLength(n);
   return result;
 }
 
@@ -111,7 +118,8 @@ enum class Quoted { UpperOutside, ZeroInside };
 // character; nothing is written behind the result's last character.
 //
 // UpperFrom writes the result at `out` from block `from` on: the blocks before it are whole, hold
-// no ß, and are already in place.
+// no ß, and are already in place. Forced inline: the baseline's variant and UpperFromApart are
+// each this function alone.
 [[gnu::always_inline]] inline void UpperFrom(unsigned char* out, TextView text, std::size_t from) noexcept {
   const std::size_t n = text.length();
   const Block secondCopies = _mm_set1_epi16(static_cast<short>(0xFF00));  // the odd lanes
@@ -123,9 +131,10 @@ enum class Quoted { UpperOutside, ZeroInside };
     Block sharp = scan::equal(b, kSharpS);
     if (from == 0) sharp = _mm_andnot_si128(kLengthByte, sharp);
     if (scan::lanes(sharp) != 0) break;
-    scan::store(out + kBlock * from, scan::Upper<true>::block(b));
+    scan::store(out + kBlock * from, Upper<true>::block(b));
   }
   std::size_t added = 0;  // ß so far, each one character more
+  // Forced inline: called in the loop and for the last block, its bookkeeping stays in registers.
   const auto convert = [&](std::size_t j, Block b) __attribute__((always_inline)) {
     const std::size_t at = kBlock * j + added;  // where the block's first byte goes
     if (at >= kBytes) return false;  // full: the rest is cut
@@ -133,7 +142,7 @@ enum class Quoted { UpperOutside, ZeroInside };
     unsigned sharpBits = scan::lanes(scan::equal(b, kSharpS));
     if (sharpBits != 0) sharpBits &= CharacterLanes(j, n);
     if (sharpBits == 0) {
-      scan::put(out + at, Room(at, rest), scan::Upper<true>::block(b), kBlock);
+      scan::put(out + at, Room(at, rest), Upper<true>::block(b), kBlock);
       return true;
     }
     if (sharpBits == scan::kAllLanes) {
@@ -144,7 +153,7 @@ enum class Quoted { UpperOutside, ZeroInside };
       return true;
     }
     const Block sharp = scan::laneMask(sharpBits);
-    const Block withS = scan::select(sharp, scan::splat('S'), scan::Upper<true>::block(b));
+    const Block withS = scan::select(sharp, scan::splat('S'), Upper<true>::block(b));
     const scan::Packed first = scan::removeLanes(_mm_unpacklo_epi8(withS, withS),
                                                  scan::lanes(_mm_andnot_si128(_mm_unpacklo_epi8(sharp, sharp), secondCopies)));
     const scan::Packed second = scan::removeLanes(_mm_unpackhi_epi8(withS, withS),
@@ -186,106 +195,90 @@ enum class Quoted { UpperOutside, ZeroInside };
   out[0] = static_cast<unsigned char>(n + added < ShortString::kMaxLength ? n + added : ShortString::kMaxLength);
 }
 
-// The same, as a function of its own built for the x86-64 baseline, for UPSTRWide to go on with.
+// The same as a function of its own, built for the baseline: the AVX2 variant goes on in it from
+// its first block with ß, since that code is slower built for AVX2.
 [[gnu::noinline]] void UpperFromApart(unsigned char* out, TextView text, std::size_t from) noexcept { UpperFrom(out, text, from); }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(const unsigned char* p) noexcept {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+// 32 bytes, as GCC's vector type: one instruction each way in code built for AVX2.
+using Wide = unsigned char __attribute__((vector_size(2 * kBlock)));
+[[gnu::target("avx2")]] inline Wide LoadWide(const unsigned char* p) noexcept {
+  Wide w;
+  __builtin_memcpy(&w, p, sizeof w);
+  return w;
 }
-[[gnu::target("avx2"), gnu::always_inline]] inline void StoreWide(unsigned char* p, __m256i b) noexcept {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), b);
-}
-
-// scan::CaseMap with umlauts, 32 lanes at a time. Its constants are read from memory, through a
-// pointer the compiler cannot see through: built for AVX2, GCC makes each constant from a general
-// register instead, two or three instructions, some of them again in every step of a loop.
-struct CaseMapWideConstants {
-  alignas(32) unsigned char first[32], span[32], shift[32], a[32], o[32], u[32];
-};
-template <bool toUpper>
-inline constexpr CaseMapWideConstants kCaseMapWide = [] {
-  using Map = scan::CaseMap<toUpper, true>;
-  CaseMapWideConstants k{};
-  for (int i = 0; i < 32; ++i) {
-    k.first[i] = Map::kFirst, k.span[i] = 25, k.shift[i] = 32, k.a[i] = Map::kA, k.o[i] = Map::kO, k.u[i] = Map::kU;
+[[gnu::target("avx2")]] inline void StoreWide(unsigned char* p, Wide w) noexcept { __builtin_memcpy(p, &w, sizeof w); }
+// The 32-byte case map, its constants read from memory once, before the loop, through a pointer
+// the compiler cannot see through: otherwise GCC makes each from a general register, some again
+// in every step (measured: UPSTR on 255 characters 8.1 ns against 6.3).
+template <bool kToUpper>
+struct MapWide {
+  using Map = CaseMap<kToUpper, true>;
+  typename Map::template Lanes<Wide> lanes;
+  [[gnu::target("avx2")]] MapWide() noexcept {
+    const auto* constants = &Map::template kLanes<Wide>;
+    asm("" : "+r"(constants));
+    lanes = {constants->first, constants->span, constants->by, constants->a, constants->o, constants->u};
   }
-  return k;
-}();
-
-template <bool toUpper>
-struct CaseMapWide {
-  __m256i first, span, shift, a, o, u;
-
-  [[gnu::target("avx2"), gnu::always_inline]] CaseMapWide() noexcept {
-    const CaseMapWideConstants* k = &kCaseMapWide<toUpper>;
-    asm("" : "+r"(k));
-    first = LoadWide(k->first), span = LoadWide(k->span), shift = LoadWide(k->shift);
-    a = LoadWide(k->a), o = LoadWide(k->o), u = LoadWide(k->u);
-  }
-  [[gnu::target("avx2"), gnu::always_inline]] __m256i operator()(__m256i b) const noexcept {
-    const __m256i fromFirst = _mm256_sub_epi8(b, first);
-    __m256i moves = _mm256_cmpeq_epi8(_mm256_min_epu8(fromFirst, span), fromFirst);
-    moves = _mm256_or_si256(moves, _mm256_or_si256(_mm256_cmpeq_epi8(b, a), _mm256_or_si256(_mm256_cmpeq_epi8(b, o), _mm256_cmpeq_epi8(b, u))));
-    const __m256i by = _mm256_and_si256(moves, shift);
-    return toUpper ? _mm256_sub_epi8(b, by) : _mm256_add_epi8(b, by);
+  [[gnu::target("avx2")]] Wide operator()(Wide w) const noexcept {
+    Map::map(w, lanes);
+    return w;
   }
 };
 
 }  // namespace
 
-ShortString in_place::UPSTR(TextView text) noexcept {
-  ShortString result;
-  UpperFrom(result.data(), text, 0);
-  return result;
-}
+[[gnu::aligned(64)]] void variant::UpstrBaseline(unsigned char* result, TextView text) noexcept { UpperFrom(result, text, 0); }
 
 // 32 bytes at a time while they hold no ß, the last 32 read and written as one block that ends at
 // the text's end (the bytes it shares with the block before are raised the same again); from the
 // first block with ß on, UpperFromApart goes on. A text shorter than 32 bytes, or with ß in its
-// first 32, goes to UpperFromApart whole: the code for ß is slower built for AVX2 (GCC makes its
-// constants with more instructions), so this form keeps the baseline's build of it.
-[[gnu::target("avx2")]] void in_place::UPSTRWideInto(void* __restrict result, TextView text) noexcept {
-  unsigned char* const out = static_cast<unsigned char*>(result);
+// first 32, goes to UpperFromApart whole.
+[[gnu::target("avx2"), gnu::aligned(64)]] void variant::UpstrAvx2(unsigned char* result, TextView text) noexcept {
+  unsigned char* const out = result;
   const std::size_t bytes = text.length() + 1u;
   if (bytes < 2 * kBlock) return UpperFromApart(out, text, 0);
-  const __m256i sharpS = _mm256_set1_epi8(static_cast<char>(kSharpS));
-  const auto sharpLanes = [&](__m256i b) __attribute__((target("avx2"), always_inline)) {
-    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, sharpS)));
+  const auto sharpLanes = [](Wide w) __attribute__((target("avx2"))) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(__builtin_bit_cast(__m256i, w == kSharpS)));
   };
-  __m256i b = LoadWide(text.data());
-  if ((sharpLanes(b) & ~1u) != 0) return UpperFromApart(out, text, 0);  // the length byte aside
-  const CaseMapWide<true> upper;
-  StoreWide(out, upper(b));
+  Wide w = LoadWide(text.data());
+  if ((sharpLanes(w) & ~1u) != 0) return UpperFromApart(out, text, 0);  // the length byte aside
+  const MapWide<true> upper;
+  StoreWide(out, upper(w));
   std::size_t i = 2 * kBlock;
-#pragma GCC unroll 1
   for (; i + 2 * kBlock <= bytes; i += 2 * kBlock) {
-    b = LoadWide(text.data() + i);
-    if (sharpLanes(b) != 0) return UpperFromApart(out, text, i / kBlock);
-    StoreWide(out + i, upper(b));
+    w = LoadWide(text.data() + i);
+    if (sharpLanes(w) != 0) return UpperFromApart(out, text, i / kBlock);
+    StoreWide(out + i, upper(w));
   }
   if (i != bytes) {
-    b = LoadWide(text.data() + bytes - 2 * kBlock);
-    if (sharpLanes(b) != 0) return UpperFromApart(out, text, i / kBlock);
-    StoreWide(out + bytes - 2 * kBlock, upper(b));
+    w = LoadWide(text.data() + bytes - 2 * kBlock);
+    if (sharpLanes(w) != 0) return UpperFromApart(out, text, i / kBlock);
+    StoreWide(out + bytes - 2 * kBlock, upper(w));
   }
   out[0] = text.length();
 }
 
-void in_place::DOWNSTRInto(void* __restrict result, TextView text) noexcept {
-  ::new (result) ShortString(MapBlocks(text, [](Block b) { return scan::Lower<true>::block(b); }));
+[[gnu::aligned(64)]] void variant::DownstrBaseline(unsigned char* result, TextView text) noexcept {
+  ::new (result) ShortString(MapBlocks(text, [](Block b) { return Lower<true>::block(b); }));
 }
 
 // 32 bytes at a time, the last 32 read and written as one block that ends at the text's end (the
 // bytes it shares with the block before are mapped the same again); a text shorter than that is
-// DOWNSTR's.
-[[gnu::target("avx2")]] void in_place::DOWNSTRWideInto(void* __restrict result, TextView text) noexcept {
+// the baseline's.
+[[gnu::target("avx2"), gnu::aligned(64)]] void variant::DownstrAvx2(unsigned char* result, TextView text) noexcept {
   const std::size_t bytes = text.length() + 1u;
-  if (bytes < 2 * kBlock) return DOWNSTRInto(result, text);
-  unsigned char* const out = static_cast<unsigned char*>(result);
-  const CaseMapWide<false> lower;
+  if (bytes < 2 * kBlock) return DownstrBaseline(result, text);
+  unsigned char* const out = result;
+  const MapWide<false> lower;
   std::size_t i = 0;
-#pragma GCC unroll 1
-  for (; i + 2 * kBlock <= bytes; i += 2 * kBlock) StoreWide(out + i, lower(LoadWide(text.data() + i)));
+  for (; i + 4 * kBlock <= bytes; i += 4 * kBlock) {  // two blocks a step: fewer branches than blocks
+    StoreWide(out + i, lower(LoadWide(text.data() + i)));
+    StoreWide(out + i + 2 * kBlock, lower(LoadWide(text.data() + i + 2 * kBlock)));
+  }
+  if (i + 2 * kBlock <= bytes) {
+    StoreWide(out + i, lower(LoadWide(text.data() + i)));
+    i += 2 * kBlock;
+  }
   if (i != bytes) StoreWide(out + bytes - 2 * kBlock, lower(LoadWide(text.data() + bytes - 2 * kBlock)));
   out[0] = text.length();
 }
@@ -293,15 +286,15 @@ void in_place::DOWNSTRInto(void* __restrict result, TextView text) noexcept {
 // Name form: A-Z lowered (a zero byte ends the text), then a-z raised at the start and after every
 // blank or hyphen. Lowering never makes or unmakes a blank or a hyphen, so whether a character
 // starts a word can be read from the text as it came in.
-ShortString in_place::LOWSERCASE(TextView text) noexcept {
+[[gnu::aligned(64)]] void in_place::LOWSERCASE(unsigned char* out, TextView text) noexcept {
   std::size_t n = text.length();
-  ShortString result;
+  ShortString& result = *::new (out) ShortString;
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
     // The character before each lane's; the first character starts a word anyway.
     const Block before = j == 0 ? _mm_slli_si128(b, 1) : scan::loadFirst(text.data() + kBlock * j - 1, count + 1);
     Block wordStart = _mm_or_si128(scan::equal(before, ' '), scan::equal(before, '-'));
     if (j == 0) wordStart = _mm_or_si128(wordStart, _mm_slli_si128(kLengthByte, 1));
-    const Block lowered = scan::Lower<false>::block(b);
+    const Block lowered = Lower<false>::block(b);
     const Block raised = _mm_and_si128(_mm_and_si128(wordStart, scan::inRange(lowered, 'a', 'z')), scan::splat(32));
     scan::storeFirst(result.data() + kBlock * j, _mm_sub_epi8(lowered, raised), count);
     const unsigned zeros = scan::lanes(scan::equal(b, 0)) & CharacterLanes(j, n);
@@ -310,21 +303,20 @@ ShortString in_place::LOWSERCASE(TextView text) noexcept {
     return false;
   });
   result.setLength(n);
-  return result;
 }
 
-void in_place::UPGANSInto(void* __restrict result, TextView text) noexcept {
+[[gnu::aligned(64)]] void in_place::UPGANS(unsigned char* result, TextView text) noexcept {
   ::new (result) ShortString(ConvertAroundQuotes(text, Quoted::UpperOutside));
 }
 
-void in_place::EXGANSInto(void* __restrict result, TextView text) noexcept {
+[[gnu::aligned(64)]] void in_place::EXGANS(unsigned char* result, TextView text) noexcept {
   ::new (result) ShortString(ConvertAroundQuotes(text, Quoted::ZeroInside));
 }
 
-ShortString UPSTR(const ShortString& text) { return ByProcessor<&in_place::UPSTR, &in_place::UPSTRWide>(TextView(text)); }
-ShortString DOWNSTR(const ShortString& text) { return ByProcessor<&in_place::DOWNSTR, &in_place::DOWNSTRWide>(TextView(text)); }
-ShortString LOWSERCASE(const ShortString& text) { return in_place::LOWSERCASE(text); }
-ShortString UPGANS(const ShortString& text) { return in_place::UPGANS(text); }
-ShortString EXGANS(const ShortString& text) { return in_place::EXGANS(text); }
+[[gnu::aligned(64)]] ShortString UPSTR(const ShortString& text) { return ReturnedText<&in_place::UPSTR>::call(text); }
+[[gnu::aligned(64)]] ShortString DOWNSTR(const ShortString& text) { return ReturnedText<&in_place::DOWNSTR>::call(text); }
+[[gnu::aligned(64)]] ShortString LOWSERCASE(const ShortString& text) { return ReturnedText<&in_place::LOWSERCASE>::call(text); }
+[[gnu::aligned(64)]] ShortString UPGANS(const ShortString& text) { return ReturnedText<&in_place::UPGANS>::call(text); }
+[[gnu::aligned(64)]] ShortString EXGANS(const ShortString& text) { return ReturnedText<&in_place::EXGANS>::call(text); }
 
 }  // namespace mervant

@@ -1,6 +1,6 @@
 // Padding, alignment and fixed-width fields.
 #include "mervant/strings.hpp"
-#include "strings/in_place.hpp"
+#include "strings/fields.hpp"
 
 namespace mervant {
 
@@ -12,15 +12,17 @@ ShortString SPACE(std::int16_t count) {
 
 ShortString STROF(char ch, std::uint8_t count) { return FillStr(static_cast<unsigned char>(ch), count); }
 
-ShortString in_place::detail::LeftAfterBlanks(TextView text, std::uint8_t width) noexcept {
+[[gnu::aligned(64)]] void in_place::detail::LeftAfterBlanks(unsigned char* result, TextView text, std::uint8_t width) noexcept {
   const std::size_t front = scan::leadingRun<scan::Blanks>(text.chars(), text.length());
-  return LeftAligned(text.chars() + front, text.length() - front, width);
+  const std::size_t n = text.length() - front;
+  const std::size_t kept = n < width ? n : width;
+  PadRight(result, text.chars() + front, kept, ' ', width - kept);
 }
 
-ShortString F(const ShortString& text, std::uint8_t width) { return in_place::F(text, width); }
-ShortString LEFT(const ShortString& text, std::uint8_t width) { return in_place::LEFT(text, width); }
-ShortString RIGHT(const ShortString& text, std::int16_t width) { return in_place::RIGHT(text, width); }
-ShortString RIGHTNULL(const ShortString& text, std::uint8_t width) { return in_place::RIGHTNULL(text, width); }
-ShortString CENTBLEN(const ShortString& text, std::uint8_t width) { return in_place::CENTBLEN(text, width); }
+[[gnu::aligned(64)]] ShortString F(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::F>::call(text, width); }
+[[gnu::aligned(64)]] ShortString LEFT(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::LEFT>::call(text, width); }
+[[gnu::aligned(64)]] ShortString RIGHT(const ShortString& text, std::int16_t width) { return ReturnedText<&in_place::RIGHT>::call(text, width); }
+[[gnu::aligned(64)]] ShortString RIGHTNULL(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::RIGHTNULL>::call(text, width); }
+[[gnu::aligned(64)]] ShortString CENTBLEN(const ShortString& text, std::uint8_t width) { return ReturnedText<&in_place::CENTBLEN>::call(text, width); }
 
 }  // namespace mervant

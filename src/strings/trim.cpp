@@ -1,11 +1,14 @@
 // Trimming and blank removal. Each routine removes its own set of characters from its own places,
 // in one pass over the text: the ends are found sixteen characters at a time, and what stays is
 // packed together block by block.
-#include "core/wide_forms.hpp"
+#include <new>
+
+#include "core/byte_copy.hpp"
 #include "mervant/strings.hpp"
-#include "strings/byte_scan.hpp"
-#include "strings/in_place.hpp"
+#include "strings/pack.hpp"
+#include "strings/scan.hpp"
 #include "strings/trim.hpp"
+#include "strings/variants.hpp"
 
 namespace mervant {
 namespace {
@@ -31,7 +34,7 @@ struct CallersText {
 
   explicit CallersText(StringVar s) noexcept : bytes(s.bytes), chars(s.bytes + 1), length(s.length()), readable(length) {
     if (length + 1 < kBlock) {
-      scan::copyBytes(copy, bytes, length + 1);
+      CopyBytes(copy, bytes, length + 1);
       chars = copy + 1;
       readable = kShortStringReadable;
     }
@@ -96,17 +99,17 @@ struct Rewrite {
     caller[-1] = static_cast<unsigned char>(kept);
     if (copied) {
       const std::size_t behind = length - kept < kBlock ? length - kept : kBlock;
-      scan::copyBytes(caller + kept, copy + 1 + kept, behind);
+      CopyBytes(caller + kept, copy + 1 + kept, behind);
     }
     ShortString result;
-    scan::copyBytes(result.data(), caller - 1, kept + 1);
+    CopyBytes(result.data(), caller - 1, kept + 1);
     return result;
   }
 
  private:
   void copyCaller() noexcept {
     if (copied) return;
-    scan::copyBytes(copy, caller - 1, length + 1);
+    CopyBytes(copy, caller - 1, length + 1);
     copied = true;
   }
 };
@@ -118,7 +121,7 @@ void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<B
 // The ends are trimmed before the tabs go, so a blank between a tab and an end survives.
 // The tabs are taken out of blocks read where the text lies; a text shorter than a block, of
 // which no block can be read there, from a copy.
-ShortString in_place::DELSPACE(TextView s) noexcept {
+[[gnu::aligned(64)]] void in_place::DELSPACE(unsigned char* result, TextView s) noexcept {
   const std::size_t n = s.length();
   const std::size_t front = scan::leadingRun<Blanks>(s.chars(), n);
   const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars(), n, front);
@@ -128,22 +131,40 @@ ShortString in_place::DELSPACE(TextView s) noexcept {
     copy = ShortString::fromBytes(s.data());
     source = {copy.chars(), kShortStringReadable};
   }
-  ShortString result;
-  result.setLength(scan::keepWithout<scan::Tabs>(source, front, end, scan::Appender{result.chars()}).kept);
-  return result;
+  result[0] = static_cast<unsigned char>(scan::keepWithout<scan::Tabs>(source, front, end, scan::Appender{result + 1}).kept);
 }
-
-ShortString RSTRIP(StringVar s) { return ByProcessor<&in_place::RSTRIP, &in_place::RSTRIPWide>(s); }
-ShortString SPDEL(const ShortString& s) { return in_place::SPDEL(s); }
-ShortString DELSPACE(const ShortString& s) { return in_place::DELSPACE(s); }
 
 namespace {
 
-// The rewrite of STRIP and NOSPACE, apart from their entries, so that a text of white space alone
-// is done with before the rewrite is set up; packed in steps or by a byte shuffle.
+// Trimming only shortens the text, so the caller's characters are already in place: only its
+// length byte changes. The result's characters are copied in blocks from the text's end.
+template <bool kWide>
+inline void RightStripped(unsigned char* result, StringVar s) noexcept {
+  const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.chars(), s.length());
+  s.bytes[0] = static_cast<unsigned char>(kept);
+  result[0] = static_cast<unsigned char>(kept);
+  CopyBytesFromTheEnd<kWide>(result + 1, s.chars(), kept);
+}
+
+}  // namespace
+
+[[gnu::aligned(64)]] void variant::RstripBaseline(unsigned char* result, StringVar s) noexcept { RightStripped<false>(result, s); }
+[[gnu::target("avx2"), gnu::aligned(64)]] void variant::RstripAvx2(unsigned char* result, StringVar s) noexcept { RightStripped<true>(result, s); }
+
+
+
+[[gnu::aligned(64)]] ShortString RSTRIP(StringVar s) { return ReturnedText<&in_place::RSTRIP>::call(s); }
+[[gnu::aligned(64)]] ShortString SPDEL(const ShortString& s) { return ReturnedText<&in_place::SPDEL>::call(s); }
+[[gnu::aligned(64)]] ShortString DELSPACE(const ShortString& s) { return ReturnedText<&in_place::DELSPACE>::call(s); }
+
+namespace {
+
+// The rewrite of STRIP and NOSPACE, packed in steps or by a byte shuffle.
 
 // White space at both ends goes, then every blank; other white space inside stays. The scan from
 // the front never looks at the last character, and the scan from the back stops where it ended.
+// Forced inline (and NoSpace too): built inside the SSSE3 variant's function, or the byte shuffle
+// is built for the baseline, as many instructions.
 template <bool byShuffle>
 [[gnu::always_inline]] inline ShortString StripFrom(StringVar s, std::size_t front) noexcept {
   CallersText text(s);
@@ -228,16 +249,18 @@ template <bool byShuffle>
   return out.finish();
 }
 
-// Each rewrite twice: for the x86-64 baseline, and for processors with a byte shuffle.
-[[gnu::noinline]] ShortString StripWithSteps(StringVar s, std::size_t front) noexcept { return StripFrom<false>(s, front); }
-[[gnu::noinline, gnu::target("ssse3")]] ShortString StripWithShuffle(StringVar s, std::size_t front) noexcept {
+// The rewrites apart from the variants' entries, so that a text of white space alone is done
+// with before a rewrite is set up; the shuffle's built for SSSE3.
+[[gnu::noinline]] ShortString StripInSteps(StringVar s, std::size_t front) noexcept { return StripFrom<false>(s, front); }
+[[gnu::noinline, gnu::target("ssse3")]] ShortString StripByShuffle(StringVar s, std::size_t front) noexcept {
   return StripFrom<true>(s, front);
 }
-[[gnu::noinline]] ShortString NoSpaceWithSteps(StringVar s) noexcept { return NoSpace<false>(s); }
-[[gnu::noinline, gnu::target("ssse3")]] ShortString NoSpaceWithShuffle(StringVar s) noexcept { return NoSpace<true>(s); }
+[[gnu::noinline]] ShortString NoSpaceInSteps(StringVar s) noexcept { return NoSpace<false>(s); }
+[[gnu::noinline, gnu::target("ssse3")]] ShortString NoSpaceByShuffle(StringVar s) noexcept { return NoSpace<true>(s); }
 
-// The entries: a text of white space alone is done with here, the rest goes to a rewrite.
-[[gnu::always_inline]] inline ShortString StripText(StringVar s, bool byShuffle) noexcept {
+// The variants' entries: a text of white space alone is done with here, the rest goes to a rewrite.
+template <bool byShuffle>
+inline ShortString StripText(StringVar s) noexcept {
   const std::size_t n = s.length();
   const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(s.chars(), n - 1);
   if (front + 1 >= n) {  // white space up to the last character (a field of blanks): at most that one stays
@@ -246,25 +269,30 @@ template <bool byShuffle>
     s.bytes[0] = lastStays ? 1 : 0;
     return ShortString::fromBytes(s.bytes);
   }
-  return byShuffle ? StripWithShuffle(s, front) : StripWithSteps(s, front);
+  return byShuffle ? StripByShuffle(s, front) : StripInSteps(s, front);
 }
-[[gnu::always_inline]] inline ShortString NoSpaceText(StringVar s, bool byShuffle) noexcept {
+template <bool byShuffle>
+inline ShortString NoSpaceText(StringVar s) noexcept {
   // A text of blanks alone (a field) is done with at the speed of the scan for them.
   if (scan::leadingRun<Blanks>(s.chars(), s.length()) == s.length()) {
     s.bytes[0] = 0;
     return ShortString();
   }
-  return byShuffle ? NoSpaceWithShuffle(s) : NoSpaceWithSteps(s);
+  return byShuffle ? NoSpaceByShuffle(s) : NoSpaceInSteps(s);
 }
 
 }  // namespace
 
-void in_place::STRIPInto(void* __restrict result, StringVar s) noexcept { ::new (result) ShortString(StripText(s, scan::HasByteShuffle())); }
-void in_place::NOSPACEInto(void* __restrict result, StringVar s) noexcept { ::new (result) ShortString(NoSpaceText(s, scan::HasByteShuffle())); }
-ShortString StripPackedBy(StringVar s, bool byShuffle) noexcept { return StripText(s, byShuffle); }
-ShortString NoSpacePackedBy(StringVar s, bool byShuffle) noexcept { return NoSpaceText(s, byShuffle); }
+[[gnu::aligned(64)]] void variant::StripBaseline(unsigned char* result, StringVar s) noexcept { ::new (result) ShortString(StripText<false>(s)); }
+[[gnu::target("ssse3"), gnu::aligned(64)]] void variant::StripSsse3(unsigned char* result, StringVar s) noexcept {
+  ::new (result) ShortString(StripText<true>(s));
+}
+[[gnu::aligned(64)]] void variant::NospaceBaseline(unsigned char* result, StringVar s) noexcept { ::new (result) ShortString(NoSpaceText<false>(s)); }
+[[gnu::target("ssse3"), gnu::aligned(64)]] void variant::NospaceSsse3(unsigned char* result, StringVar s) noexcept {
+  ::new (result) ShortString(NoSpaceText<true>(s));
+}
 
-ShortString STRIP(StringVar s) { return in_place::STRIP(s); }
-ShortString NOSPACE(StringVar s) { return in_place::NOSPACE(s); }
+[[gnu::aligned(64)]] ShortString STRIP(StringVar s) { return ReturnedText<&in_place::STRIP>::call(s); }
+[[gnu::aligned(64)]] ShortString NOSPACE(StringVar s) { return ReturnedText<&in_place::NOSPACE>::call(s); }
 
 }  // namespace mervant

@@ -13,7 +13,7 @@
 #include "mervant/mervant.hpp"
 #include "numbers/real48_testing.hpp"
 #include "numbers/extended.hpp"
-#include "numbers/integer_reading.hpp"
+#include "core/integer_reading.hpp"
 #include "numbers/powers_of_ten.hpp"
 #include "numbers/decimal_text.hpp"
 

@@ -11,7 +11,7 @@
 #include "core/state.hpp"
 #include "mervant/mervant.h"
 #include "mervant/mervant.hpp"
-#include "numbers/integer_reading.hpp"
+#include "core/integer_reading.hpp"
 #include "numbers/integer_text.hpp"
 
 namespace mervant {

@@ -12,7 +12,7 @@
 #include "numbers/extended.hpp"
 #include "numbers/real48_testing.hpp"
 #include "numbers/decimal_text.hpp"
-#include "strings/trim.hpp"
+#include "strings/shared.hpp"
 
 namespace mervant {
 namespace {

@@ -20,7 +20,7 @@
 #include "dates/dateparse.hpp"
 #include "numbers/decimal_text.hpp"
 #include "numbers/integer_text.hpp"
-#include "strings/trim.hpp"
+#include "strings/shared.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MERVANT_COUNT_THROUGH_SANITIZER 1

@@ -4,66 +4,11 @@
 
 #include "mervant/mervant.hpp"
 #include "string_testing.hpp"
+#include "support/text_reference.hpp"
+#include "support/text_variants.hpp"
 
 namespace mervant {
 namespace {
-
-// UPSTR as written: converted in place, each ß turned into S with a second S inserted in front.
-ShortString ReferenceUpstr(ShortString t) {
-  for (int i = 1; i <= t.length(); ++i) {
-    unsigned char& c = t.at(i);
-    if (c == 228) c = 196;
-    else if (c == 246) c = 214;
-    else if (c == 252) c = 220;
-    else if (c == 223) {
-      c = 'S';
-      InsertStr("S", t, static_cast<std::int16_t>(i));
-    } else c = UpCaseChar(c);
-  }
-  return t;
-}
-
-// DOWNSTR as written: character by character.
-ShortString ReferenceDownstr(ShortString t) {
-  for (int i = 1; i <= t.length(); ++i) {
-    unsigned char& c = t.at(i);
-    if (c == 196) c = 228;
-    else if (c == 214) c = 246;
-    else if (c == 220) c = 252;
-    else if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-  }
-  return t;
-}
-
-// LOWSERCASE as written: lowered through a zero-terminated copy, then the capitals.
-ShortString ReferenceLowsercase(ShortString t) {
-  if (!t.empty()) {
-    char buffer[256];
-    ToZeroTerminated(t, buffer);
-    for (char* p = buffer; *p != 0; ++p) {
-      if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p + 32);
-    }
-    t = FromZeroTerminated(buffer);
-  }
-  bool capital = true;
-  for (int i = 1; i <= t.length(); ++i) {
-    if (capital) t.at(i) = UpCaseChar(t.at(i));
-    capital = t.at(i) == ' ' || t.at(i) == '-';
-  }
-  return t;
-}
-
-// The shared scan of UPGANS (zeroInside false) and EXGANS as written.
-ShortString ReferenceQuoted(ShortString t, bool zeroInside) {
-  bool inside = false;
-  for (int i = 1; i <= t.length(); ++i) {
-    unsigned char& c = t.at(i);
-    if (c == '\'' || c == '"') inside = !inside;
-    else if (!zeroInside && !inside) c = UpCaseChar(c);
-    else if (zeroInside && inside) c = 0;
-  }
-  return t;
-}
 
 ShortString Text(const std::string& s) { return ShortString(s); }
 
@@ -109,26 +54,31 @@ TEST(CaseConversion, UpstrOfAFullTextLosesItsEndToEachSharpS) {
   EXPECT_EQ(UPSTR(Text(last)), Text(std::string(254, 'A') + "S"));
 }
 
-TEST(CaseConversion, OnePassUpstrMatchesTheWrittenAlgorithm) {
+// The routines that come in variants, on each set of them.
+class CaseOnEachVariantSet : public testing::OnEachTextVariantSet {};
+MERVANT_ON_EACH_TEXT_VARIANT_SET(CaseOnEachVariantSet);
+
+TEST_P(CaseOnEachVariantSet, OnePassUpstrMatchesTheRoutineCharacterByCharacter) {
   std::vector<ShortString> texts = testing::RandomTexts(3000, 11);
   for (std::uint8_t n : {1, 127, 128, 254, 255}) texts.push_back(FillStr(223, n));
-  for (const ShortString& text : texts) ASSERT_EQ(UPSTR(text), ReferenceUpstr(text)) << text.str();
+  for (const ShortString& text : texts) ASSERT_EQ(UPSTR(text), reference::On(text, reference::Upstr)) << text.str();
 }
 
 // The conversions work sixteen characters at a time; every block boundary, quotation and word
-// start must give what the character-by-character algorithms give.
-TEST(CaseConversion, BlockwiseConversionsMatchTheWrittenAlgorithms) {
+// start must give what the character-by-character routines give.
+TEST_P(CaseOnEachVariantSet, BlockwiseConversionsMatchTheRoutinesCharacterByCharacter) {
   std::vector<ShortString> texts = testing::RandomTexts(3000, 12);
   for (const char* pattern : {"a b-c'D\"e", "ABC DEF-GHI", "'''", "x\xDF\xC4\xE4"}) {
     std::string repeated;
     while (repeated.size() < 255) repeated += pattern;
     for (std::size_t cut : {15, 16, 17, 31, 32, 33, 254, 255}) texts.push_back(Text(repeated.substr(0, cut)));
   }
+  using reference::On;
   for (const ShortString& text : texts) {
-    ASSERT_EQ(DOWNSTR(text), ReferenceDownstr(text)) << text.str();
-    ASSERT_EQ(LOWSERCASE(text), ReferenceLowsercase(text)) << text.str();
-    ASSERT_EQ(UPGANS(text), ReferenceQuoted(text, false)) << text.str();
-    ASSERT_EQ(EXGANS(text), ReferenceQuoted(text, true)) << text.str();
+    ASSERT_EQ(DOWNSTR(text), On(text, reference::Downstr)) << text.str();
+    ASSERT_EQ(LOWSERCASE(text), On(text, reference::Lowsercase)) << text.str();
+    ASSERT_EQ(UPGANS(text), On(text, reference::Quoted, false)) << text.str();
+    ASSERT_EQ(EXGANS(text), On(text, reference::Quoted, true)) << text.str();
   }
 }
 

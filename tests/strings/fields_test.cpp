@@ -4,44 +4,11 @@
 
 #include "mervant/mervant.hpp"
 #include "string_testing.hpp"
+#include "support/text_reference.hpp"
 
 namespace mervant {
 namespace {
 
-// The routines as written: blanks and zeros added one at a time, characters deleted one at a time.
-namespace reference {
-
-ShortString PadRight(ShortString s, std::uint8_t width) {
-  if (s.length() > width) return SubStr(s, 1, width);
-  while (s.length() < width) s = ConcatStr(s, " ");
-  return s;
-}
-
-ShortString Left(ShortString s, std::uint8_t width) {
-  while (!s.empty() && s.at(1) == ' ') DeleteChars(s, 1, 1);
-  return PadRight(SubStr(s, 1, width), width);
-}
-
-ShortString Right(ShortString s, std::int16_t width) {
-  if (width < 1) return ShortString();
-  while (!s.empty() && s.at(s.length()) == ' ') DeleteChars(s, s.length(), 1);
-  while (s.length() > width) DeleteChars(s, 1, 1);
-  while (s.length() < width) s = ConcatStr(" ", s);
-  return s;
-}
-
-ShortString RightNull(ShortString s, std::uint8_t width) {
-  if (width >= 1)
-    while (s.length() < width) s = ConcatStr("0", s);
-  return s;
-}
-
-ShortString Centblen(const ShortString& s, std::uint8_t width) {
-  if (s.length() < width) return ConcatStr(FillStr(' ', static_cast<std::uint8_t>((width - s.length()) / 2)), s);
-  return SubStr(s, 1, width);
-}
-
-}  // namespace reference
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -105,18 +72,21 @@ TEST(Fields, RightAboveTheLongestTextIsTheFullField) {
   EXPECT_EQ(RIGHT("ab", 300), ShortString(Blanks(253) + "ab"));
 }
 
-TEST(Fields, EveryWidthMatchesTheWrittenAlgorithms) {
+TEST(Fields, EveryWidthMatchesTheRoutinesCharacterByCharacter) {
   std::vector<ShortString> texts = testing::RandomTexts(60, 3);
   for (const char* edge : {"", " ", "   ", " ab ", "  \t", "abc"}) texts.emplace_back(edge);
   texts.push_back(FillStr(' ', 255));
+  using reference::On;
+  const auto left = [](std::string_view t, std::size_t width) { return reference::Fixed(reference::WithoutLeadingBlanks(t), width); };
   for (const ShortString& text : texts) {
     for (int w = 0; w <= 255; ++w) {
       const auto width = static_cast<std::uint8_t>(w);
-      ASSERT_EQ(F(text, width), reference::PadRight(text, width)) << w;
-      ASSERT_EQ(LEFT(text, width), reference::Left(text, width)) << w;
-      ASSERT_EQ(RIGHT(text, static_cast<std::int16_t>(w)), reference::Right(text, static_cast<std::int16_t>(w))) << w;
-      ASSERT_EQ(RIGHTNULL(text, width), reference::RightNull(text, width)) << w;
-      ASSERT_EQ(CENTBLEN(text, width), reference::Centblen(text, width)) << w;
+      const std::size_t n = width;
+      ASSERT_EQ(F(text, width), On(text, reference::Fixed, n)) << w;
+      ASSERT_EQ(LEFT(text, width), On(text, left, n)) << w;
+      ASSERT_EQ(RIGHT(text, static_cast<std::int16_t>(w)), On(text, reference::Right, static_cast<std::int16_t>(w))) << w;
+      ASSERT_EQ(RIGHTNULL(text, width), On(text, reference::Rightnull, n)) << w;
+      ASSERT_EQ(CENTBLEN(text, width), On(text, reference::Centblen, n)) << w;
     }
   }
 }

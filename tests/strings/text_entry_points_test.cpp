@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/wide_forms.hpp"
 #include "mervant/mervant.h"
+#include "support/text_reference.hpp"
+#include "support/text_variants.hpp"
 
 namespace {
 
@@ -23,125 +24,7 @@ constexpr std::size_t kCases = std::size_t{1} << 17;  // the sanitizers look at 
 constexpr std::size_t kCases = std::size_t{1} << 20;
 #endif
 
-// The routines one character at a time, on the text and the width as the entry point reads them.
-namespace old {
-
-bool IsWhite(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-bool IsMark(char c) { return c == '\'' || c == '"'; }
-
-std::string Without(char removed, std::string_view t) {
-  std::string out;
-  out.reserve(t.size());
-  for (const char c : t) {
-    if (c != removed) out += c;
-  }
-  return out;
-}
-std::string WithoutLeadingBlanks(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  return std::string(t);
-}
-std::string WithoutTrailingBlanks(std::string_view t) {
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return std::string(t);
-}
-
-std::string Rstrip(std::string_view t) {
-  while (!t.empty() && IsWhite(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-  return std::string(t);
-}
-std::string Strip(std::string_view t) {
-  std::size_t i = 0, j = t.size();
-  while (i + 1 < t.size() && IsWhite(static_cast<unsigned char>(t[i]))) ++i;
-  while (j > 0 && IsWhite(static_cast<unsigned char>(t[j - 1]))) --j;
-  return j > i ? Without(' ', t.substr(i, j - i)) : std::string();
-}
-std::string Nospace(std::string_view t) {
-  std::string out;
-  out.reserve(t.size());
-  char open = 0;
-  for (const char c : t) {
-    if (open != 0) {
-      if (c == open) open = 0;
-    } else if (c == ' ') {
-      continue;
-    } else if (IsMark(c)) {
-      open = c;
-    }
-    out += c;
-  }
-  return out;
-}
-std::string Delspace(std::string_view t) { return Without('\t', WithoutTrailingBlanks(WithoutLeadingBlanks(t))); }
-std::string Upstr(std::string_view t) {
-  std::string out;
-  out.reserve(2 * t.size());
-  for (const char c : t) {
-    if (c == '\xDF') {
-      out += "SS";
-    } else if (c == '\xE4' || c == '\xF6' || c == '\xFC') {
-      out += static_cast<char>(c - 32);
-    } else {
-      out += Upper(c);
-    }
-  }
-  return out.substr(0, 255);
-}
-std::string Downstr(std::string_view t) {
-  std::string out;
-  out.reserve(t.size());
-  for (const char c : t) out += (c == '\xC4' || c == '\xD6' || c == '\xDC') ? static_cast<char>(c + 32) : Lower(c);
-  return out;
-}
-std::string Lowsercase(std::string_view t) {
-  std::string out;
-  out.reserve(t.size());
-  bool capital = true;
-  for (const char c : t.substr(0, t.find('\0'))) {
-    out += capital ? Upper(Lower(c)) : Lower(c);
-    capital = c == ' ' || c == '-';
-  }
-  return out;
-}
-std::string Quoted(std::string_view t, bool zeroInside) {
-  std::string out;
-  out.reserve(t.size());
-  bool inside = false;
-  for (const char c : t) {
-    if (IsMark(c)) {
-      inside = !inside;
-      out += c;
-    } else if (inside) {
-      out += zeroInside ? '\0' : c;
-    } else {
-      out += zeroInside ? c : Upper(c);
-    }
-  }
-  return out;
-}
-std::string Fixed(std::string_view t, std::size_t width) {
-  std::string out(t.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-std::string Right(std::string_view t, std::int16_t width) {
-  if (width < 1) return std::string();
-  const std::size_t field = width > 255 ? 255 : static_cast<std::size_t>(width);
-  const std::string trimmed = WithoutTrailingBlanks(t);
-  const std::size_t kept = std::min(trimmed.size(), field);
-  return std::string(field - kept, ' ') + trimmed.substr(trimmed.size() - kept);
-}
-std::string Rightnull(std::string_view t, std::size_t width) {
-  return std::string(t.size() < width ? width - t.size() : 0, '0') + std::string(t);
-}
-std::string Centblen(std::string_view t, std::size_t width) {
-  if (t.size() >= width) return std::string(t.substr(0, width));
-  return std::string((width - t.size()) / 2, ' ') + std::string(t);
-}
-
-}  // namespace old
+namespace old = mervant::reference;
 
 // splitmix64: fast, and the same cases on every run.
 class Random {
@@ -306,27 +189,29 @@ void CompareInPlace(const char* name, const std::string& text, Random& random, N
 #define MERVANT_BY_VALUE(NAME) [](unsigned char* r, const unsigned char* t, std::uint16_t) { ::NAME(r, t); }
 #define MERVANT_OLD(FN) [](const std::string& t, std::uint16_t) { return FN(t); }
 
-// Every routine of a family on each of the random texts; stops at the first difference. The entry
-// points run their x86-64 baseline forms, and then, where the processor has AVX2, the forms for it
-// that some of them have.
+// Every routine of a family on each of the random texts; stops at the first difference.
 template <typename Family>
 void ForRandomTexts(std::uint64_t seed, Family family) {
-  const bool wideBefore = mervant::wideForms.load();
-  for (const bool wide : {false, true}) {
-    if (wide && !__builtin_cpu_supports("avx2")) continue;
-    SCOPED_TRACE(wide ? "the forms for AVX2" : "the baseline forms");
-    mervant::wideForms.store(wide);
-    Random random(seed);
-    for (std::size_t k = 0; k < kCases && !::testing::Test::HasFatalFailure(); ++k) family(RandomText(random), random);
-  }
-  mervant::wideForms.store(wideBefore);
+  Random random(seed);
+  for (std::size_t k = 0; k < kCases && !::testing::Test::HasFatalFailure(); ++k) family(RandomText(random), random);
 }
 
-TEST(TextEntryPoints, RunTheFormsForAvx2WhereTheProcessorHasIt) {
-  EXPECT_EQ(mervant::wideForms.load(), __builtin_cpu_supports("avx2") != 0);
+TEST(TextVariantTable, HoldsTheWiderVariantsWhereTheProcessorHasThem) {
+  if (mervant::testing::BaselineOnly()) GTEST_SKIP() << "MERVANT_TEST_BASELINE is set: the baseline's variants run";
+  const mervant::InstructionSets has = mervant::ProcessorInstructionSets();
+  const mervant::TextVariants& active = mervant::ActiveTextVariants();
+  EXPECT_EQ(active.upstr == &mervant::variant::UpstrAvx2, has.avx2);
+  EXPECT_EQ(active.downstr == &mervant::variant::DownstrAvx2, has.avx2);
+  EXPECT_EQ(active.rstrip == &mervant::variant::RstripAvx2, has.avx2);
+  EXPECT_EQ(active.strip == &mervant::variant::StripSsse3, has.ssse3);
+  EXPECT_EQ(active.nospace == &mervant::variant::NospaceSsse3, has.ssse3);
 }
 
-TEST(TextEntryPoints, TrimmingMatchesTheRoutinesCharacterByCharacter) {
+// The trimming and case routines on each set of their variants (the fields have none).
+class TextEntryPoints : public mervant::testing::OnEachTextVariantSet {};
+MERVANT_ON_EACH_TEXT_VARIANT_SET(TextEntryPoints);
+
+TEST_P(TextEntryPoints, TrimmingMatchesTheRoutinesCharacterByCharacter) {
   ForRandomTexts(1, [](const std::string& text, Random& random) {
     CompareInPlace("RSTRIP", text, random, &::RSTRIP, &old::Rstrip);
     CompareInPlace("STRIP", text, random, &::STRIP, &old::Strip);
@@ -336,7 +221,7 @@ TEST(TextEntryPoints, TrimmingMatchesTheRoutinesCharacterByCharacter) {
   });
 }
 
-TEST(TextEntryPoints, CaseConversionMatchesTheRoutinesCharacterByCharacter) {
+TEST_P(TextEntryPoints, CaseConversionMatchesTheRoutinesCharacterByCharacter) {
   ForRandomTexts(2, [](const std::string& text, Random& random) {
     CompareByValue("UPSTR", text, random, MERVANT_BY_VALUE(UPSTR), MERVANT_OLD(old::Upstr));
     CompareByValue("DOWNSTR", text, random, MERVANT_BY_VALUE(DOWNSTR), MERVANT_OLD(old::Downstr));
@@ -348,7 +233,7 @@ TEST(TextEntryPoints, CaseConversionMatchesTheRoutinesCharacterByCharacter) {
   });
 }
 
-TEST(TextEntryPoints, FieldsMatchTheRoutinesCharacterByCharacter) {
+TEST(TextEntryPointFields, MatchTheRoutinesCharacterByCharacter) {
   // The 8-bit widths count by their low byte, RIGHT's by its signed 16 bits.
   ForRandomTexts(3, [](const std::string& text, Random& random) {
     CompareByValue("F", text, random, &::F, [](const std::string& t, std::uint16_t w) { return old::Fixed(t, w & 0xFF); });

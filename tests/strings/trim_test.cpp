@@ -5,69 +5,14 @@
 
 #include "mervant/mervant.hpp"
 #include "string_testing.hpp"
-#include "strings/byte_scan.hpp"
-#include "strings/trim.hpp"
+#include "strings/pack.hpp"
+#include "strings/shared.hpp"
+#include "support/text_reference.hpp"
+#include "support/text_variants.hpp"
 
 namespace mervant {
 namespace {
 
-// The routines as written: repeated deletion with the primitives, on a string of capacity 255.
-namespace reference {
-
-void DeleteLeadingBlanks(ShortString& s) {
-  while (!s.empty() && s.at(1) == ' ') DeleteChars(s, 1, 1);
-}
-
-void DeleteTrailingBlanks(ShortString& s) {
-  while (!s.empty() && s.at(s.length()) == ' ') DeleteChars(s, s.length(), 1);
-}
-
-void DeleteEvery(unsigned char c, ShortString& s) {
-  for (std::uint8_t p; (p = FindStr(CharStr(c), s)) != 0;) DeleteChars(s, p, 1);
-}
-
-ShortString Rstrip(ShortString s) {
-  int j = s.length();
-  while (j > 0 && isWhiteSpace(s.at(j))) --j;
-  return SubStr(s, 1, static_cast<std::int16_t>(j));
-}
-
-ShortString Delspace(ShortString s) {
-  DeleteLeadingBlanks(s);
-  DeleteTrailingBlanks(s);
-  DeleteEvery('\t', s);
-  return s;
-}
-
-ShortString Strip(ShortString s) {
-  int i = 1;
-  while (i < s.length() && isWhiteSpace(s.at(i))) ++i;
-  int j = s.length();
-  while (j > 0 && isWhiteSpace(s.at(j))) --j;
-  s = SubStr(s, static_cast<std::int16_t>(i), static_cast<std::int16_t>(j - i + 1));
-  DeleteEvery(' ', s);
-  return s;
-}
-
-ShortString Nospace(ShortString s) {
-  int i = 1;
-  while (i <= s.length()) {
-    const unsigned char c = s.at(i);
-    if (c == ' ') {
-      DeleteChars(s, static_cast<std::int16_t>(i), 1);
-    } else if (c == '\'' || c == '"') {
-      int close = i + 1;
-      while (close <= s.length() && s.at(close) != c) ++close;
-      if (close > s.length()) break;
-      i = close + 1;
-    } else {
-      ++i;
-    }
-  }
-  return s;
-}
-
-}  // namespace reference
 
 // Calls a by-reference routine on a copy of the text and checks that the caller's string ends up
 // holding exactly the returned text.
@@ -134,28 +79,24 @@ TEST(Trimming, NospaceKeepsBlanksBetweenMatchingQuotationMarks) {
   EXPECT_EQ(InPlace<NOSPACE>(full), full);
 }
 
-TEST(Trimming, OnePassRoutinesMatchTheWrittenAlgorithms) {
+// The routines that come in variants, on each set of them.
+class TrimmingOnEachVariantSet : public testing::OnEachTextVariantSet {};
+MERVANT_ON_EACH_TEXT_VARIANT_SET(TrimmingOnEachVariantSet);
+
+TEST_P(TrimmingOnEachVariantSet, OnePassRoutinesMatchTheRoutinesCharacterByCharacter) {
   std::vector<ShortString> texts = testing::RandomTexts(3000);
   for (const char* edge : {" ", "\t", "'", "\"", " '", "' ", "\t \t", " \t \t ", "a'b\"c' d\"e f"}) texts.emplace_back(edge);
   for (unsigned char fill : {' ', '\t', '\'', '"', '\n'}) texts.push_back(FillStr(fill, 255));
+  using reference::On;
   for (const ShortString& text : texts) {
-    EXPECT_EQ(InPlace<RSTRIP>(text), reference::Rstrip(text));
-    EXPECT_EQ(DELSPACE(text), reference::Delspace(text));
-    EXPECT_EQ(InPlace<STRIP>(text), reference::Strip(text));
-    EXPECT_EQ(InPlace<NOSPACE>(text), reference::Nospace(text));
-    // Both ways of packing, whichever the processor makes the routines use.
-    for (const bool byShuffle : {false, true}) {
-      if (byShuffle && !scan::HasByteShuffle()) continue;
-      EXPECT_EQ(InPlace<StripPackedBy>(text, byShuffle), reference::Strip(text)) << byShuffle;
-      EXPECT_EQ(InPlace<NoSpacePackedBy>(text, byShuffle), reference::Nospace(text)) << byShuffle;
-    }
-    ShortString spdel = text;
-    reference::DeleteLeadingBlanks(spdel);
-    EXPECT_EQ(SPDEL(text), spdel);
-    ShortString trimmed = text, trimmedByReference = text;
+    EXPECT_EQ(InPlace<RSTRIP>(text), On(text, reference::Rstrip));
+    EXPECT_EQ(DELSPACE(text), On(text, reference::Delspace));
+    EXPECT_EQ(InPlace<STRIP>(text), On(text, reference::Strip));
+    EXPECT_EQ(InPlace<NOSPACE>(text), On(text, reference::Nospace));
+    EXPECT_EQ(SPDEL(text), On(text, reference::WithoutLeadingBlanks));
+    ShortString trimmed = text;
     TrimTrailingBlanks(trimmed);
-    reference::DeleteTrailingBlanks(trimmedByReference);
-    EXPECT_EQ(trimmed, trimmedByReference);
+    EXPECT_EQ(trimmed, On(text, reference::WithoutTrailingBlanks));
   }
 }
 
@@ -247,7 +188,7 @@ TEST_F(CallersBuffer, ResultNeverOutgrowsTheCallersString) {
 }
 
 TEST(Trimming, PackingByShuffleKeepsWhatPackingInStepsKeeps) {
-  if (!scan::HasByteShuffle()) GTEST_SKIP() << "this processor has no byte shuffle (SSSE3)";
+  if (!ProcessorInstructionSets().ssse3) GTEST_SKIP() << "this processor has no byte shuffle (SSSE3)";
   ExpectSamePacking();
 }
 

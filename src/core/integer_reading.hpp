@@ -1,4 +1,5 @@
-// The reader of integer texts, shared by STRINT and by the exponent of decimal texts.
+// The reader of integer texts: STRINT, the exponent of decimal texts, the numbers of a date and
+// the command line all read their integers with it.
 #pragma once
 
 #include <cstddef>
