@@ -520,7 +520,9 @@ TEST_F(DesktopWindows, WindowsStayInsideTheWorkArea) {
     EXPECT_GE(g.y, 100);
     EXPECT_LE(g.y + g.height, 600);
     // The OK button, at the bottom of the box, is painted inside the work area.
-    EXPECT_GT(countPixels(box, 0, g.height - 40, g.width, 40, [](unsigned long p) { return (p & 0xFFFFFF) == 0x109010; }), 0);
+    EXPECT_TRUE(eventually([&] {
+      return countPixels(box, 0, g.height - 40, g.width, 40, [](unsigned long p) { return (p & 0xFFFFFF) == 0x109010; }) > 0;
+    }));
     tools().press(std::to_string(box), "Return");
   }
   shown.wait();
