@@ -93,7 +93,16 @@ static void FreeGlobal(void *context, uint32_t farAddress) {
   GiveLockUp();
 }
 
-static const MvHost16 kHost16 = {sizeof(MvHost16), NULL, MapFar, AllocateGlobal, FreeGlobal};
+/* After the library's failure box: the end of the program through Wine, so that its server
+ * records the exit status and `wine PROGRAM.EXE` reports it (ending the Unix process directly,
+ * Wine's server sees no exit code and the status is 0). */
+static void EndProgram(void *context, int exitCode) {
+  (void)context;
+  TakeLock();
+  ExitProcess((UINT)exitCode);
+}
+
+static const MvHost16 kHost16 = {sizeof(MvHost16), NULL, MapFar, AllocateGlobal, FreeGlobal, EndProgram};
 
 /* The program's message queue, the one Wine keeps for the 16-bit task's thread. */
 static int PumpQueue(void *context, int32_t *exitCode) {
@@ -191,16 +200,25 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   return TRUE;
 }
 
-/* An argument the library could not take (a far pointer into no memory of the program): an
- * invalid pointer, which the library's own handler reports as it reports any failure. It is
- * reached through the library's own check of a stored-text reference that no heap handed out:
- * in the exit mode the "Anwendungsfehler" box and the end of the process (which Wine reports
- * with exit status 0: the library ends it without telling Wine's server); in the return mode
- * the call comes back, mv_last_failure says so, and the routine's empty result is given. */
+/* An argument the library could not take (a far pointer into no memory of the program) is an
+ * invalid pointer, and it ends the call as any failure inside a routine does. The library's
+ * interface reaches its failure handler only from inside a routine, so this runs REMSTR of a
+ * reference that no heap handed out, through mv_call16 so that the handler ends the program with
+ * EndProgram: in the exit mode the "Anwendungsfehler" box and exit status 1; in the return mode
+ * the call comes back, mv_last_failure says so, and the routine's empty result is given. The
+ * frame and the reference variable are the module's own bytes, which only this host maps. */
+static unsigned char *MapVariable(void *context, uint32_t farAddress, uint16_t length) {
+  (void)farAddress;
+  return length <= 4 ? (unsigned char *)context : NULL;
+}
+
 static void FailInvalidPointer(void) {
-  static const unsigned char kNeverHandedOut[2] = {1, 0};
-  MvStringRef reference = kNeverHandedOut;
-  REMSTR(&reference);
+  unsigned char variable[4] = {1, 0, 0, 0}; /* the reference 0000:0001, never a stored text */
+  const unsigned char frame[4] = {0, 0, 0, 0}; /* the variable's far address, which MapVariable serves */
+  const MvHost16 host = {sizeof(MvHost16), variable, MapVariable, NULL, NULL, EndProgram};
+  MvRegisters16 registers;
+  const MvExport *remstr = mv_export_by_name("REMSTR");
+  if (remstr != NULL) mv_call16(remstr->ordinal, frame, sizeof frame, &host, &registers);
 }
 
 /* The caller's far return address and its arguments lie at SS:SP; the arguments start 4 bytes

@@ -324,6 +324,10 @@ typedef struct MvHost16 {
      and its release. */
   uint32_t (*global_alloc)(void *context, uint32_t size);
   void (*global_free)(void *context, uint32_t far_address);
+  /* Ends the host program with `exit_code`, after the library's failure box for a failure inside
+     an mv_call16 call of this host; it does not return (if it does, the library ends the process
+     with status 1). NULL, or a `size` that ends before it: the library ends the process. */
+  void (*end_program)(void *context, int exit_code);
 } MvHost16;
 
 typedef struct MvRegisters16 {
@@ -334,7 +338,7 @@ typedef struct MvRegisters16 {
    lowest of them (the last argument pushed) and `stack_bytes` bytes from there are the host's.
    Returns the number of bytes the routine removes (the export table's figure), or -1, with
    nothing run and nothing written, for an unknown ordinal, a frame shorter than the routine's
-   arguments and result pointer, a host whose `size` is smaller than this MvHost16, or a far
+   arguments and result pointer, a host whose `size` ends before `global_free`, or a far
    pointer the host cannot map. Each host's stored texts are its own: a far address another host
    was given is refused like any foreign reference. A string routine's result-buffer far pointer lies at
    stack[argument_bytes] and is left for the caller. Results: 8- and 16-bit in ax, 32-bit and far

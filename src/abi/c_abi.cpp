@@ -1,5 +1,6 @@
 // The C entry points, the C export table and the 16-bit frame, all expanded from the one export
 // table.
+#include <cstddef>
 #include <cstring>
 
 #include "abi/entry_forms.hpp"
@@ -122,8 +123,12 @@ extern "C" const MvExport* mv_export_by_name(const char* name) {
 extern "C" int mv_call16(uint16_t ordinal, const unsigned char* stack, size_t stack_bytes, const MvHost16* host,
                          MvRegisters16* registers) {
   const int i = indexOf(ordinal);
-  // A host that knows fewer members than this library needs cannot be served.
-  if (i < 0 || stack == nullptr || host == nullptr || registers == nullptr || host->size < sizeof(MvHost16)) return -1;
+  // A host that knows fewer members than the memory ones cannot be served; one that ends before
+  // end_program has the process ended for it.
+  constexpr std::size_t kLeastSize = offsetof(MvHost16, global_free) + sizeof host->global_free;
+  if (i < 0 || stack == nullptr || host == nullptr || registers == nullptr || host->size < kLeastSize) return -1;
+  const bool endsItself = host->size >= offsetof(MvHost16, end_program) + sizeof host->end_program;
+  const mervant::ScopedProgramEnd programEnd(endsItself ? host->end_program : nullptr, host->context);
   mervant::abi::Host16 memory(*host);
   return kFrame16Calls[i](stack, stack_bytes, memory, *registers, reinterpret_cast<const void*>(kExports[i].entry));
 }

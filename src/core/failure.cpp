@@ -1,5 +1,5 @@
 // The handler for failures that escape a routine at the C interface: the "Anwendungsfehler" box
-// through the toolkit in use, then the end of the process with exit status 1.
+// through the toolkit in use, then the end of the program with exit status 1.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -47,7 +47,16 @@ const char* moduleFileName(const void* address) noexcept {
   return slash ? slash + 1 : info.dli_fname;
 }
 
+// This thread's innermost ScopedProgramEnd. Initial-exec: every 16-bit call sets it.
+constinit thread_local const ScopedProgramEnd* programEnd __attribute__((tls_model("initial-exec"))) = nullptr;
+
 }  // namespace
+
+ScopedProgramEnd::ScopedProgramEnd(End end, void* context) noexcept
+    : end_(end), context_(context), previous_(programEnd) {
+  programEnd = this;
+}
+ScopedProgramEnd::~ScopedProgramEnd() { programEnd = previous_; }
 
 void HandleUncaughtFailure(const std::exception& failure, const void* address) noexcept {
   const auto [className, message] = DescribeFailure(failure);
@@ -59,6 +68,7 @@ void HandleUncaughtFailure(const std::exception& failure, const void* address) n
     std::fprintf(stderr, "Anwendungsfehler\nException %s in\n%s\n", className, message);
   }
   std::fflush(stderr);
+  if (programEnd != nullptr && programEnd->end_ != nullptr) programEnd->end_(programEnd->context_, 1);
   std::_Exit(1);
 }
 

@@ -19,8 +19,28 @@ std::string ApplicationErrorText(const char* className, const char* moduleFileNa
 std::pair<const char*, const char*> DescribeFailure(const std::exception& failure) noexcept;
 
 // Shows the "Anwendungsfehler" box for `failure` through the toolkit in use (on standard error
-// when none can show it) and ends the process with exit status 1. `address` is the entry that failed.
+// when none can show it) and ends the program with exit status 1: through the end of the host
+// program a ScopedProgramEnd of this thread names, else by ending the process. `address` is the
+// entry that failed.
 [[noreturn]] void HandleUncaughtFailure(const std::exception& failure, const void* address) noexcept;
+
+// For its lifetime, a failure of this thread ends the program through `end(context, 1)` (when
+// `end` is not null) instead of ending the process: a host such as Wine must tell its own
+// bookkeeping how the program ended. The previous one comes back after it, for nested calls.
+class ScopedProgramEnd {
+ public:
+  using End = void (*)(void* context, int exitCode);
+  ScopedProgramEnd(End end, void* context) noexcept;
+  ~ScopedProgramEnd();
+  ScopedProgramEnd(const ScopedProgramEnd&) = delete;
+  ScopedProgramEnd& operator=(const ScopedProgramEnd&) = delete;
+
+ private:
+  friend void HandleUncaughtFailure(const std::exception& failure, const void* address) noexcept;
+  End end_;
+  void* context_;
+  const ScopedProgramEnd* previous_;
+};
 
 // What a failure escaping a routine does: the original's way (the box, then the end of the
 // process), or the caller's choice of getting the empty result and asking mv_last_failure.

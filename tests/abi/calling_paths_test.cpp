@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,14 +79,16 @@ TEST(CallingPaths, AFrameShorterThanTheArgumentsAndResultPointerRunsNothing) {
   EXPECT_EQ(registers.ax, 1);
 }
 
-TEST(CallingPaths, AHostStructSmallerThanTheLibrarysIsRefused) {
+// A host struct that ends before the memory members is refused; one that ends before the later
+// end_program member is served.
+TEST(CallingPaths, AHostStructWithoutTheMemoryMembersIsRefused) {
   mervant::testing::Host16 host;
   host.push16(0);
   MvHost16 old = *host.api();
-  old.size = sizeof(MvHost16) - sizeof(void*);
+  old.size = offsetof(MvHost16, global_free);
   MvRegisters16 registers{};
   EXPECT_EQ(mv_call16(65, host.stack(), host.stackBytes(), &old, &registers), -1);
-  old.size = sizeof(MvHost16);
+  old.size = offsetof(MvHost16, end_program);
   EXPECT_EQ(mv_call16(65, host.stack(), host.stackBytes(), &old, &registers), 2);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -88,6 +91,42 @@ TEST(Frame16, AFailedCallLeavesTheReferenceVariableAsTheCInterfaceDoes) {
     }
   }
   mv_set_failure_mode(MV_FAILURE_EXIT);
+}
+
+// A host's end_program runs after the box, with exit status 1, and the library ends the process
+// only when it returns; a host whose size ends before it, or that gives none, gets the process
+// ended with status 1 as before. Each call runs in a child process: 7 tells end_program ended it.
+[[noreturn]] void EndWithSeven(void*, int exitCode) {
+  std::fprintf(stderr, "end_program(%d)\n", exitCode);
+  std::fflush(stderr);
+  std::_Exit(7);
+}
+void ReturnAtOnce(void*, int exitCode) { std::fprintf(stderr, "end_program(%d) returns\n", exitCode); }
+
+TEST(Frame16DeathTest, AFailureEndsTheProgramThroughTheHostsEndProgramAfterTheBox) {
+  struct Case {
+    const char* what;
+    void (*end)(void*, int);
+    std::uint32_t size;  // 0: sizeof(MvHost16)
+    int status;
+    const char* standardError;
+  };
+  const Case cases[] = {
+      {"a host that ends its program", EndWithSeven, 0, 7, "Anwendungsfehler\nException EOverflow in\n(.|\n)*end_program\\(1\\)\n$"},
+      {"an end_program that returns", ReturnAtOnce, 0, 1, "Exception EOverflow in\n(.|\n)*end_program\\(1\\) returns\n$"},
+      {"a host of an older library", EndWithSeven, offsetof(MvHost16, end_program), 1, "Exception EOverflow in\n[^(]*$"},
+      {"a host without one", nullptr, 0, 1, "Exception EOverflow in\n[^(]*$"},
+  };
+  for (const Case& c : cases) {
+    Host16 host;
+    host.setEndProgram(c.end);
+    if (c.size != 0) host.setSize(c.size);
+    host.push32(host.placeText("-1e39"));  // STRDEZ overflows
+    MvRegisters16 registers{};
+    EXPECT_EXIT(mv_call16(31, host.stack(), host.stackBytes(), host.api(), &registers),
+                ::testing::ExitedWithCode(c.status), c.standardError)
+        << c.what;
+  }
 }
 
 TEST(Frame16, WepReturnsOneInAx) {

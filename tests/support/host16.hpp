@@ -29,6 +29,10 @@ class Host16 {
   }
 
   const MvHost16* api() const { return &api_; }
+  // The end of the program the library calls after its failure box, and the size the host
+  // declares (one that ends before end_program is a host of an older library).
+  void setEndProgram(void (*end)(void* context, int exitCode)) { api_.end_program = end; }
+  void setSize(std::uint32_t size) { api_.size = size; }
 
   static std::uint32_t far(std::uint16_t segment, std::uint16_t offset) {
     return (static_cast<std::uint32_t>(segment) << 16) | offset;

@@ -68,8 +68,8 @@ case "$mode" in
     cp "$build/bad_pointer.exe" .
     status=0
     run bad_pointer.exe || status=$?
-    # The library ends the process with _Exit(1), which Wine's server does not see: the status is 0.
-    if ! grep -q "Exception EInvalidPointer in" stderr.txt || [ -e after.out ]; then
+    # The failure box, then the end of the program with exit status 1, as wine reports it.
+    if [ "$status" -ne 1 ] || ! grep -q "Exception EInvalidPointer in" stderr.txt || [ -e after.out ]; then
       echo "status $status, standard error:" >&2
       cat stderr.txt >&2
       exit 1
