@@ -13,13 +13,13 @@ namespace {
 char upperAscii(char c) { return static_cast<char>(UpCaseChar(static_cast<unsigned char>(c))); }
 
 // FNV-1a over the name in upper case.
-std::uint32_t nameHash(std::string_view name) {
+std::uint32_t NameHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
   for (const char c : name) hash = (hash ^ static_cast<unsigned char>(upperAscii(c))) * 16777619u;
   return hash;
 }
 
-bool sameName(std::string_view typed, const char* exported) {
+bool SameName(std::string_view typed, const char* exported) {
   std::size_t i = 0;
   for (; i < typed.size(); ++i) {
     if (exported[i] == '\0' || upperAscii(typed[i]) != exported[i]) return false;
@@ -33,14 +33,14 @@ class CommandIndex {
  public:
   CommandIndex() {
     std::size_t slots = 1;
-    while (slots < 4 * commands().size()) slots *= 2;
+    while (slots < 4 * Commands().size()) slots *= 2;
     byName_.resize(slots);
     mask_ = static_cast<std::uint32_t>(slots - 1);
-    for (const Command& command : commands()) {
+    for (const Command& command : Commands()) {
       const std::uint16_t ordinal = command.exported->ordinal;
       if (byOrdinal_.size() <= ordinal) byOrdinal_.resize(ordinal + 1u);
       byOrdinal_[ordinal] = &command;
-      std::uint32_t slot = nameHash(command.exported->name) & mask_;
+      std::uint32_t slot = NameHash(command.exported->name) & mask_;
       while (byName_[slot] != nullptr) slot = (slot + 1) & mask_;
       byName_[slot] = &command;
     }
@@ -49,8 +49,8 @@ class CommandIndex {
   const Command* find(std::string_view word) const noexcept {
     if (word.empty()) return nullptr;
     if (word[0] >= '0' && word[0] <= '9') return byOrdinalText(word);
-    for (std::uint32_t slot = nameHash(word) & mask_; byName_[slot] != nullptr; slot = (slot + 1) & mask_) {
-      if (sameName(word, byName_[slot]->exported->name)) return byName_[slot];
+    for (std::uint32_t slot = NameHash(word) & mask_; byName_[slot] != nullptr; slot = (slot + 1) & mask_) {
+      if (SameName(word, byName_[slot]->exported->name)) return byName_[slot];
     }
     return nullptr;
   }
@@ -75,7 +75,7 @@ class CommandIndex {
 
 }  // namespace
 
-const std::vector<Command>& commands() {
+const std::vector<Command>& Commands() {
 #define MERVANT_COMMAND(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace)                 \
   Command{mv_export_by_ordinal(ordinal), setsLastValError, CliCall<MERVANT_ROUTINE(NAME)>::parameterTypes(), \
           CliCall<MERVANT_ROUTINE(NAME)>::kArgumentCount, &CliCall<MERVANT_ROUTINE(NAME)>::call,                   \
@@ -86,12 +86,12 @@ const std::vector<Command>& commands() {
   return all;
 }
 
-const Command* findCommand(std::string_view nameOrOrdinal) {
+const Command* FindCommand(std::string_view nameOrOrdinal) {
   static const CommandIndex index;
   return index.find(nameOrOrdinal);
 }
 
-const std::string& argumentName(std::size_t index) {
+const std::string& ArgumentName(std::size_t index) {
   static const auto names = [] {
     std::array<std::string, kMostArguments> all;
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = "argument " + std::to_string(i + 1);

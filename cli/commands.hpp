@@ -62,7 +62,7 @@ inline constexpr bool kShownAfterCall =
 // "argument N", made once for every N a routine can take: an error message names the argument,
 // and the calls that go well build nothing for it.
 inline constexpr std::size_t kMostArguments = 8;
-const std::string& argumentName(std::size_t index);
+const std::string& ArgumentName(std::size_t index);
 
 template <auto Fn>
 struct CliCall;
@@ -92,7 +92,7 @@ struct CliCall<Fn> {
     std::size_t next = 0;
     [[maybe_unused]] auto parseOne = [&](auto& param) {  // unused by a routine without parameters
       if constexpr (std::remove_reference_t<decltype(param)>::kTakesArgument) {
-        param.parse(arguments[next], argumentName(next));
+        param.parse(arguments[next], ArgumentName(next));
         ++next;
       }
     };
@@ -111,9 +111,9 @@ struct CliCall<Fn> {
 };
 
 // Every routine of the export table, in ordinal order.
-const std::vector<Command>& commands();
+const std::vector<Command>& Commands();
 
 // The routine of that name (in any case) or ordinal (decimal, as --list shows it); nullptr if none.
-const Command* findCommand(std::string_view nameOrOrdinal);
+const Command* FindCommand(std::string_view nameOrOrdinal);
 
 }  // namespace mervant::cli

@@ -16,7 +16,7 @@ bool waitFor(int descriptor, short events) {
   return ::poll(&wanted, 1, -1) >= 0 || errno == EINTR;
 }
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ ssize_t DescriptorSource::read(char* buffer, std::size_t size) {
     const ssize_t got = ::read(descriptor_, buffer, size);
     if (got >= 0) return got;
     if (errno == EINTR) continue;
-    if (!wouldBlock(errno) || !waitFor(descriptor_, POLLIN)) return -1;
+    if (!WouldBlock(errno) || !waitFor(descriptor_, POLLIN)) return -1;
   }
 }
 
@@ -41,7 +41,7 @@ bool DescriptorSink::write(std::string_view bytes) {
     const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      if (wouldBlock(errno) && waitFor(descriptor_, POLLOUT)) continue;
+      if (WouldBlock(errno) && waitFor(descriptor_, POLLOUT)) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

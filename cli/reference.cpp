@@ -157,7 +157,7 @@ std::string RoutineHelp(const Command& command) {
 
 std::string ListOfRoutines() {
   std::string out = "ordinal\tname\targument bytes\tstring result\tparameters\tparameter names\tsummary\n";
-  for (const Command& command : commands()) {
+  for (const Command& command : Commands()) {
     out += std::to_string(command.exported->ordinal);
     out += '\t';
     out += command.exported->name;
@@ -180,7 +180,7 @@ std::string ListOfRoutines() {
 std::string ReferenceJson() {
   std::string out = "[\n";
   bool first = true;
-  for (const Command& command : commands()) {
+  for (const Command& command : Commands()) {
     const abi::RoutineText& text = *command.text;
     if (!first) out += ",\n";
     first = false;

@@ -129,7 +129,7 @@ constexpr std::string_view kTooLong = "error: line longer than 16384 bytes\n";
 static_assert(LineReader::kLongestLine == 16384, "the limit is written in the help and the error");
 
 // Tells of a failed read or write, once, and gives the exit status of the run it ends.
-int reportStreamFailure(Sink& err, const char* what, int error) {
+int ReportStreamFailure(Sink& err, const char* what, int error) {
   std::string message = "mervant: cannot ";
   message += what;
   message += ": ";
@@ -139,8 +139,8 @@ int reportStreamFailure(Sink& err, const char* what, int error) {
   return 2;
 }
 
-int reportWriteFailure(Sink& err, const OutputBuffer& out) {
-  return reportStreamFailure(err, "write standard output", out.error());
+int ReportWriteFailure(Sink& err, const OutputBuffer& out) {
+  return ReportStreamFailure(err, "write standard output", out.error());
 }
 
 // A word or line without the UTF-8 byte order mark an editor may have put in front of it.
@@ -209,7 +209,7 @@ class Caller {
  private:
   void callOrThrow(std::span<const std::string_view> words) {
     called_ = nullptr;
-    const Command* command = findCommand(WithoutByteOrderMark(words[0]));
+    const Command* command = FindCommand(WithoutByteOrderMark(words[0]));
     if (command == nullptr || (callable_ != nullptr && !callable_(*command))) {
       throw UsageError{"unknown routine " + quoted(words[0]) + " (mervant --list shows them)"};
     }
@@ -263,7 +263,7 @@ struct Invocation {
 };
 
 // Reads the options; false, with `problem` set, for an unknown or contradictory one.
-bool readOptions(const std::vector<std::string>& arguments, Invocation& invocation, std::string& problem) {
+bool ReadOptions(const std::vector<std::string>& arguments, Invocation& invocation, std::string& problem) {
   using Mode = Invocation::Mode;
   std::size_t i = 0;
   for (; i < arguments.size(); ++i) {
@@ -356,12 +356,12 @@ int AnswerStatus(const Command& called, const AnswerLine& answer, const platform
 
 // Writes out what is buffered; the exit status, `status` if that worked.
 int finish(OutputBuffer& out, Sink& err, int status) {
-  return out.flush() ? status : reportWriteFailure(err, out);
+  return out.flush() ? status : ReportWriteFailure(err, out);
 }
 
 }  // namespace
 
-int runBatch(Source& in, Sink& outSink, Sink& err, const Options& options, CallablePredicate callable) {
+int RunBatch(Source& in, Sink& outSink, Sink& err, const Options& options, CallablePredicate callable) {
   OutputBuffer out(outSink);
   LineReader reader(in);
   Caller caller(options, callable);
@@ -386,37 +386,37 @@ int runBatch(Source& in, Sink& outSink, Sink& err, const Options& options, Calla
       case LineReader::Next::needInput:
         // Before waiting for more input, the answers so far go out.
         if (out.pending() && !in.ready()) out.flush();
-        if (out.failed()) return reportWriteFailure(err, out);
+        if (out.failed()) return ReportWriteFailure(err, out);
         if (!reader.fill()) {
           const int error = errno;
-          if (!out.flush()) return reportWriteFailure(err, out);
-          return reportStreamFailure(err, "read standard input", error);
+          if (!out.flush()) return ReportWriteFailure(err, out);
+          return ReportStreamFailure(err, "read standard input", error);
         }
         break;
       case LineReader::Next::end:
         return finish(out, err, LostMessages(before) ? 2 : status);
     }
     if (interactive) out.flush();
-    if (out.failed()) return reportWriteFailure(err, out);
+    if (out.failed()) return ReportWriteFailure(err, out);
   }
 }
 
-int runCommand(const std::vector<std::string>& arguments, Source& in, Sink& outSink, Sink& err) {
+int RunCommand(const std::vector<std::string>& arguments, Source& in, Sink& outSink, Sink& err) {
   Invocation invocation;
   std::string problem;
-  if (!readOptions(arguments, invocation, problem)) {
+  if (!ReadOptions(arguments, invocation, problem)) {
     err.write("mervant: " + problem + " (mervant --help tells how)\n");
     return 2;
   }
   // A batch keeps its own buffer of answers.
-  if (invocation.mode == Invocation::Mode::batch) return runBatch(in, outSink, err, invocation.options);
+  if (invocation.mode == Invocation::Mode::batch) return RunBatch(in, outSink, err, invocation.options);
   OutputBuffer out(outSink);
   switch (invocation.mode) {
     case Invocation::Mode::help:
       if (invocation.verb == arguments.size()) {
         out.append(kHelp);
       } else {
-        const Command* command = findCommand(arguments[invocation.verb]);
+        const Command* command = FindCommand(arguments[invocation.verb]);
         if (command == nullptr) {
           err.write("mervant: unknown routine " + quoted(arguments[invocation.verb]) + " (mervant --list shows them)\n");
           return 2;

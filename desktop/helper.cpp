@@ -34,8 +34,8 @@ Bytes received;
 std::map<std::int32_t, ModelessWindow*> modelessWindows;
 bool busyCursor = false;
 
-int onXError(Display*, XErrorEvent*) { std::_Exit(kXError); }
-int onXConnectionLost(Display*) { std::_Exit(kXConnectionLost); }
+int OnXError(Display*, XErrorEvent*) { std::_Exit(kXError); }
+int OnXConnectionLost(Display*) { std::_Exit(kXConnectionLost); }
 
 void answer(const Message& message) {
   if (!SendAll(helperSocket, Encode(message))) std::_Exit(kSocketClosed);
@@ -43,7 +43,7 @@ void answer(const Message& message) {
 
 // Another client destroyed one of our boxes (xkill-like tools, `xdotool windowclose`): its user
 // can no longer answer it, and FLTK would next touch a window that is gone.
-int onSystemEvent(void* event, void*) {
+int OnSystemEvent(void* event, void*) {
   const auto* x = static_cast<const XEvent*>(event);
   if (x->type == DestroyNotify) {
     Fl_Window* window = fl_find(x->xdestroywindow.window);
@@ -63,7 +63,7 @@ void done(const Message& request) { answer({MessageType::Done, request.id, {}, {
 
 // The requests about the wait and gauge windows; a window the helper does not have is done at
 // once (its creation failed, or it is gone).
-void serveModeless(const Message& request) {
+void ServeModeless(const Message& request) {
   const std::int32_t number = request.number(0);
   if (request.type == MessageType::CreateWaitWindow || request.type == MessageType::CreateGaugeWindow) {
     ModelessWindow*& window = modelessWindows[number];
@@ -129,7 +129,7 @@ void serve(const Message& request) {
     case MessageType::SetGaugeLabel:
     case MessageType::SetGaugeValue:
     case MessageType::SetBusyCursor:
-      serveModeless(request);
+      ServeModeless(request);
       return;
     case MessageType::MeasureText: {
       UseWindowFont();
@@ -183,7 +183,7 @@ void serve(const Message& request) {
   answer({MessageType::BoxClosed, request.id, {static_cast<std::int32_t>(platform::BoxAnswer::Cancel)}, {}});
 }
 
-void onSocketReadable(FL_SOCKET socket, void*) {
+void OnSocketReadable(FL_SOCKET socket, void*) {
   char chunk[4096];
   const ssize_t got = ::recv(socket, chunk, sizeof chunk, MSG_DONTWAIT);
   if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) std::_Exit(kSocketClosed);
@@ -199,8 +199,8 @@ void onSocketReadable(FL_SOCKET socket, void*) {
 }  // namespace
 
 void EndOnXFailures() {
-  XSetErrorHandler(&onXError);
-  XSetIOErrorHandler(&onXConnectionLost);
+  XSetErrorHandler(&OnXError);
+  XSetIOErrorHandler(&OnXConnectionLost);
 }
 
 std::uint16_t ScrollLockState(Display* display) {
@@ -236,10 +236,10 @@ int RunHelper(int socket) {
   (void)!::chdir("/");
   SetUpScreen(display);
   fl_open_display(display);
-  Fl::add_system_handler(&onSystemEvent, nullptr);
+  Fl::add_system_handler(&OnSystemEvent, nullptr);
   WindowFontSize();
   answer({MessageType::Ready, 0, {Fl::w(), Fl::h(), kProtocolVersion}, {}});
-  Fl::add_fd(socket, FL_READ, &onSocketReadable);
+  Fl::add_fd(socket, FL_READ, &OnSocketReadable);
   // Serve requests and the windows' events for as long as the library holds its end.
   for (;;) Fl::wait(1e20);
 }

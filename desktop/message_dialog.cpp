@@ -26,7 +26,7 @@ constexpr int kButtonsGap = 16;
 constexpr int kBottomMargin = 12;
 constexpr int kScrollbarWidth = 16;
 
-int widthOf(std::string_view text) { return text.empty() ? 0 : static_cast<int>(fl_width(text.data(), static_cast<int>(text.size()))); }
+int WidthOf(std::string_view text) { return text.empty() ? 0 : static_cast<int>(fl_width(text.data(), static_cast<int>(text.size()))); }
 
 // A button that knows which answer it gives; its picture follows: a tick for OK and Ja, the
 // no-entry sign for Nein.
@@ -87,13 +87,13 @@ MessageDialog::MessageDialog(platform::BoxKind kind, std::string_view text, cons
     : Fl_Double_Window(100, 100, LookOf(kind).caption), kind_(kind), closed_(std::move(closed)) {
   const platform::BoxLook& look = LookOf(kind);
   UseWindowFont();
-  lines_ = platform::WrapText(text, std::max(workArea.width / 2, 1), widthOf);
+  lines_ = platform::WrapText(text, std::max(workArea.width / 2, 1), WidthOf);
   int textWidth = 0;
-  for (const std::string& line : lines_) textWidth = std::max(textWidth, widthOf(line));
+  for (const std::string& line : lines_) textWidth = std::max(textWidth, WidthOf(line));
   int textHeight = static_cast<int>(lines_.size()) * Scaled(kLineHeight);
   const int count = static_cast<int>(look.buttonCount);
   const int buttonsWidth = count * Scaled(kButtonWidth) + (count - 1) * Scaled(kButtonGap);
-  const int captionWidth = widthOf(look.caption) + Scaled(64);  // room for the caption in a title bar
+  const int captionWidth = WidthOf(look.caption) + Scaled(64);  // room for the caption in a title bar
   // Below the text: the gap, the buttons and the bottom margin; above it the margin.
   const int belowText = Scaled(kButtonsGap + kButtonHeight + kBottomMargin);
   // A text taller than the work area leaves (less the window manager's frame) scrolls.

@@ -25,20 +25,20 @@ constexpr double kPaintStep = 0.005;
 const Fl_Color kGaugeBlue = fl_rgb_color(0x00, 0x00, 0xFF);
 const Fl_Color kGaugeSilver = fl_rgb_color(0xC0, 0xC0, 0xC0);
 
-bool viewable(Fl_Window* window) {
+bool Viewable(Fl_Window* window) {
   XWindowAttributes attributes{};
   return window->shown() && XGetWindowAttributes(fl_display, fl_xid(window), &attributes) != 0 &&
          attributes.map_state == IsViewable;
 }
 
 // Escape leaves the window as it is; the close box hides it, and the library keeps it.
-void onModelessClose(Fl_Widget* window, void*) {
+void OnModelessClose(Fl_Widget* window, void*) {
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
   window->hide();
 }
 
 // A button that does nothing when pressed, as the layouts have it.
-void onInertButton(Fl_Widget*, void*) {}
+void OnInertButton(Fl_Widget*, void*) {}
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void ModelessWindow::showPainted() {
   bool mapped = false;
   while (std::chrono::steady_clock::now() < deadline) {
     // What was drawn before the window could be seen is lost: it counts from then on.
-    if (!mapped && viewable(this)) {
+    if (!mapped && Viewable(this)) {
       mapped = true;
       drawn_ = false;
       redraw();
@@ -78,9 +78,9 @@ WaitWindow::WaitWindow(const Area& workArea)
   begin();
   new Fl_Box(FL_ENGRAVED_FRAME, Scaled(68), Scaled(8), Scaled(312), Scaled(101), nullptr);
   auto* cancel = new GlyphButton(Scaled(164), Scaled(120), "Abbruch", Glyph::Cross);
-  cancel->callback(&onInertButton);
+  cancel->callback(&OnInertButton);
   end();
-  callback(&onModelessClose);
+  callback(&OnModelessClose);
   const Area place = CentredIn(workArea, w(), h());
   position(place.x, place.y);
   size_range(w(), h(), w(), h());  // a dialog frame: not resizable
@@ -193,12 +193,12 @@ GaugeWindow::GaugeWindow(const Area& workArea)
   label_ = new Label(Scaled(16), Scaled(16), Scaled(321), Scaled(16));
   gauge_ = new Gauge(Scaled(16), Scaled(56), Scaled(329), Scaled(25));
   auto* cancel = new GlyphButton(Scaled(152), Scaled(131), "Abbruch", Glyph::Cross);
-  cancel->callback(&onInertButton);
+  cancel->callback(&OnInertButton);
   // Resizing moves nothing: the controls keep their places, as in a window without anchors.
   auto* corner = new Fl_Box(w(), h(), 0, 0);
   resizable(corner);
   end();
-  callback(&onModelessClose);
+  callback(&OnModelessClose);
   // Where it was designed, as far as the work area lets it be.
   const Area place = KeptInside(workArea, Scaled(kLeft), Scaled(kTop), w(), h());
   position(place.x, place.y);

@@ -18,7 +18,7 @@ const Fl_Color kWhite = fl_rgb_color(0xFF, 0xFF, 0xFF);
 const Fl_Color kTeal = fl_rgb_color(0x00, 0x80, 0x80);
 
 // A finger or the thumb: a bar with round ends, filled and outlined.
-void finger(const Pen& pen, int x, int y, int w, int h) {
+void Finger(const Pen& pen, int x, int y, int w, int h) {
   fl_color(kRed);
   pen.pie(x, y, w, w, 0, 180);
   pen.rectf(x, y + w / 2, w, h - w / 2);
@@ -142,10 +142,10 @@ void DrawRaisedHand(const Pen& pen) {
   fl_color(kSilver);
   pen.rectf(0, 0, kHandWidth, kHandHeight);
   // Four fingers, the middle one longest, then the palm over their roots and the thumb.
-  finger(pen, 11, 10, 7, 30);
-  finger(pen, 18, 5, 7, 35);
-  finger(pen, 25, 7, 7, 33);
-  finger(pen, 32, 13, 6, 27);
+  Finger(pen, 11, 10, 7, 30);
+  Finger(pen, 18, 5, 7, 35);
+  Finger(pen, 25, 7, 7, 33);
+  Finger(pen, 32, 13, 6, 27);
   fl_color(kRed);
   pen.rectf(11, 34, 27, 16);
   pen.pie(11, 40, 27, 20, 180, 360);

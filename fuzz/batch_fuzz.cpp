@@ -20,15 +20,15 @@ volatile bool measuring = false;
 long long inUse = 0;
 long long peak = 0;
 
-void onAllocation(const volatile void*, std::size_t size) {
+void OnAllocation(const volatile void*, std::size_t size) {
   if (!measuring) return;
   inUse += static_cast<long long>(size);
   if (inUse > peak) peak = inUse;
 }
-void onRelease(const volatile void* pointer) {
+void OnRelease(const volatile void* pointer) {
   if (measuring) inUse -= static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer)));
 }
-const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnRelease);
 
 // More than the runner's fixed buffers and what one line's call and its error need, less than a
 // long input.
@@ -36,7 +36,7 @@ constexpr long long kMostHeapBytes = 768 * 1024;
 
 // The text, number and date routines: the others would touch files, programs, windows or keep
 // stored texts from run to run.
-bool isCallable(const mervant::cli::Command& command) {
+bool IsCallable(const mervant::cli::Command& command) {
   static const std::string_view kCallable[] = {
       "BOOLSTR", "SPACE",   "F",         "LOWSERCASE", "STRIP",     "RSTRIP",         "SPDEL",
       "DELSPACE", "STRING_ANSI2OEM", "STRING_OEM2ANSI", "BACKPOS", "UPSTR", "DOWNSTR", "HEX",
@@ -137,7 +137,7 @@ class LimitedSink final : public mervant::cli::Sink {
   std::size_t room_;
 };
 
-bool isValidUtf8(std::string_view text) {
+bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (!mervant::platform::ReadUtf8(text, i)) return false;
   }
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LimitedSink out(room), err(std::string::npos);
   measuring = true;
   inUse = peak = 0;
-  const int status = mervant::cli::runBatch(in, out, err, options, isCallable);
+  const int status = mervant::cli::RunBatch(in, out, err, options, IsCallable);
   measuring = false;
   FUZZ_CHECK(peak <= kMostHeapBytes);
 
@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!readFails);
     FUZZ_CHECK(answers == lines);
     FUZZ_CHECK(status == 0 || anyError);
-    if (!raw) FUZZ_CHECK(isValidUtf8(out.text));
+    if (!raw) FUZZ_CHECK(IsValidUtf8(out.text));
   } else if (!writeFailed) {
     // The answers of the lines read whole, then the message.
     FUZZ_CHECK(readFails);

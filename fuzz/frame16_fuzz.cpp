@@ -45,7 +45,7 @@ std::uint32_t globalAlloc(void* context, std::uint32_t size) {
 
 void globalFree(void*, std::uint32_t) {}
 
-bool excluded(std::uint16_t ordinal) {
+bool Excluded(std::uint16_t ordinal) {
   // The window, file and launch routines act on the machine (boxes, files, programs): not here.
   return ordinal <= 11 || ordinal == 29 || ordinal == 42 || ordinal >= 59;
 }
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t count = 0;
   const MvExport* exports = mv_exports(&count);
   const MvExport& routine = exports[input.byte() % count];
-  if (excluded(routine.ordinal)) return 0;
+  if (Excluded(routine.ordinal)) return 0;
 
   unsigned char stack[64];
   const std::size_t stackBytes = input.byte() % (sizeof stack + 1);

@@ -91,12 +91,12 @@ class GuardedBuffer {
   alignas(8) unsigned char bytes_[256 + kGuard];
 };
 
-inline bool isBlank(unsigned char c) { return c == ' '; }
-inline bool isWhiteSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+inline bool IsBlank(unsigned char c) { return c == ' '; }
+inline bool IsWhiteSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // `part` is `whole` with some characters of the set `removable` taken out, the others in order.
 template <typename Removable>
-bool isWithoutSome(std::string_view part, std::string_view whole, Removable removable) {
+bool IsWithoutSome(std::string_view part, std::string_view whole, Removable removable) {
   std::size_t i = 0;
   for (const char c : whole) {
     if (i < part.size() && part[i] == c) {

@@ -28,7 +28,7 @@ struct FilterList {
 // backslashes are slashes and a drive prefix "X:" stands for the file tree itself, so "C:\DATEN"
 // is /DATEN and "C:" or "" the current directory; one that is not there gives the current
 // directory), with the filter pairs, the first selected, and the caption ("Öffnen" when null or
-// empty). A name the rules refuse (missing, a directory, not Windows text, longer than 255
+// empty). A name the rules Refuse (missing, a directory, not Windows text, longer than 255
 // characters) is told to the user, who is asked again. Writes all 256 bytes of `answer`: the
 // chosen absolute path in the Windows character set, zero-terminated, then zeros; the empty name
 // when cancelled. True when a name was chosen. `owner` has no meaning here.

@@ -20,7 +20,7 @@ namespace detail {
 // memcpy with the length hidden from the compiler, since for a length it knows to be that small
 // GCC expands memcpy as `rep movsq`, several times slower than libc's memcpy on these sizes.
 // Always inline: made a call of its own, the short moves would cost the call they save.
-[[gnu::always_inline]] inline void copyTextBytes(void* to, const void* from, std::size_t n) noexcept {
+[[gnu::always_inline]] inline void CopyTextBytes(void* to, const void* from, std::size_t n) noexcept {
   auto* d = static_cast<unsigned char*>(to);
   const auto* s = static_cast<const unsigned char*>(from);
   const auto moveTwo = [&](auto word) {
@@ -60,7 +60,7 @@ class ShortString {
   ShortString(std::string_view text) noexcept { assign(text); }
   // A null pointer gives the empty text.
   ShortString(const char* text) noexcept : ShortString(text ? std::string_view(text) : std::string_view()) {}
-  ShortString(const ShortString& other) noexcept { detail::copyTextBytes(bytes_, other.bytes_, other.bytes_[0] + 1u); }
+  ShortString(const ShortString& other) noexcept { detail::CopyTextBytes(bytes_, other.bytes_, other.bytes_[0] + 1u); }
   ShortString& operator=(const ShortString& other) noexcept {
     std::memmove(bytes_, other.bytes_, other.bytes_[0] + 1u);
     return *this;
@@ -69,21 +69,21 @@ class ShortString {
   // The text held in the first bytes of a length-prefixed buffer (length byte first).
   static ShortString fromBytes(const unsigned char* lengthPrefixed) noexcept {
     ShortString s;
-    detail::copyTextBytes(s.bytes_, lengthPrefixed, lengthPrefixed[0] + 1u);
+    detail::CopyTextBytes(s.bytes_, lengthPrefixed, lengthPrefixed[0] + 1u);
     return s;
   }
   // The text of `length` characters at `chars`, cut to 255.
   static ShortString fromChars(const unsigned char* chars, std::size_t length) noexcept {
     ShortString s;
     s.setLength(length > kMaxLength ? kMaxLength : length);
-    detail::copyTextBytes(s.chars(), chars, s.length());
+    detail::CopyTextBytes(s.chars(), chars, s.length());
     return s;
   }
 
   void assign(std::string_view text) noexcept {
     const std::size_t n = text.size() > kMaxLength ? kMaxLength : text.size();
     bytes_[0] = static_cast<unsigned char>(n);
-    if (n != 0) detail::copyTextBytes(bytes_ + 1, text.data(), n);  // an empty view may hold a null pointer
+    if (n != 0) detail::CopyTextBytes(bytes_ + 1, text.data(), n);  // an empty view may hold a null pointer
   }
 
   std::uint8_t length() const noexcept { return bytes_[0]; }
@@ -133,8 +133,8 @@ struct StringVar {
 };
 
 // Blank (32) and white space (9-13 and 32), the two sets the text routines speak of.
-constexpr bool isBlank(unsigned char c) noexcept { return c == 32; }
-constexpr bool isWhiteSpace(unsigned char c) noexcept { return c == 32 || (c >= 9 && c <= 13); }
+constexpr bool IsBlank(unsigned char c) noexcept { return c == 32; }
+constexpr bool IsWhiteSpace(unsigned char c) noexcept { return c == 32 || (c >= 9 && c <= 13); }
 
 // destination := the first min(length of source, capacity) characters of source. Source and
 // destination may be the same buffer.

@@ -79,13 +79,13 @@ constexpr std::uint16_t kOrdinals[] = {MERVANT_EXPORTS(MERVANT_ORDINAL)};
 #undef MERVANT_ORDINAL
 
 // mv_exports promises ordinal order.
-constexpr bool inOrdinalOrder() {
+constexpr bool InOrdinalOrder() {
   for (std::size_t i = 1; i < kExportCount; ++i) {
     if (kOrdinals[i - 1] >= kOrdinals[i]) return false;
   }
   return true;
 }
-static_assert(inOrdinalOrder(), "the export table must list the routines in ordinal order");
+static_assert(InOrdinalOrder(), "the export table must list the routines in ordinal order");
 
 using Frame16Call = int (*)(const unsigned char*, std::size_t, mervant::abi::Host16&, MvRegisters16&, const void*);
 #define MERVANT_FRAME16_ROW(ordinal, NAME, bytes, arity, setsLastValError, resultInPlace) \
@@ -93,7 +93,7 @@ using Frame16Call = int (*)(const unsigned char*, std::size_t, mervant::abi::Hos
 constexpr Frame16Call kFrame16Calls[] = {MERVANT_EXPORTS(MERVANT_FRAME16_ROW)};
 #undef MERVANT_FRAME16_ROW
 
-int indexOf(std::uint16_t ordinal) noexcept {
+int IndexOf(std::uint16_t ordinal) noexcept {
   for (std::size_t i = 0; i < kExportCount; ++i) {
     if (kExports[i].ordinal == ordinal) return static_cast<int>(i);
   }
@@ -108,7 +108,7 @@ extern "C" const MvExport* mv_exports(size_t* count) {
 }
 
 extern "C" const MvExport* mv_export_by_ordinal(uint16_t ordinal) {
-  const int i = indexOf(ordinal);
+  const int i = IndexOf(ordinal);
   return i < 0 ? nullptr : &kExports[i];
 }
 
@@ -122,7 +122,7 @@ extern "C" const MvExport* mv_export_by_name(const char* name) {
 
 extern "C" int mv_call16(uint16_t ordinal, const unsigned char* stack, size_t stack_bytes, const MvHost16* host,
                          MvRegisters16* registers) {
-  const int i = indexOf(ordinal);
+  const int i = IndexOf(ordinal);
   // A host that knows fewer members than the memory ones cannot be served; one that ends before
   // end_program has the process ended for it.
   constexpr std::size_t kLeastSize = offsetof(MvHost16, global_free) + sizeof host->global_free;

@@ -25,16 +25,16 @@ struct CommandOptions {
 // UTF-8 as typed, with the escapes \\ \t \r \n \0 and \xHH (one byte, as is), into Windows-1252,
 // appended to `out`; at most `limit` bytes are stored, the rest only counted. Returns the length
 // of the whole decoded text; throws UsageError naming `what` for malformed input.
-std::size_t decodeInto(char* out, std::size_t limit, std::string_view typed, const std::string& what);
+std::size_t DecodeInto(char* out, std::size_t limit, std::string_view typed, const std::string& what);
 
 // Windows-1252 bytes as UTF-8 with \\ \t \r \n \0 and \xHH for the backslash, control bytes and
 // bytes the character set leaves undefined; with `raw`, the bytes as they are but for \\ \t \n \r.
-void appendOutput(std::string& out, std::string_view bytes, bool raw);
+void AppendOutput(std::string& out, std::string_view bytes, bool raw);
 
 // Typed input (UTF-8, perhaps malformed) as an error message shows it: control bytes, the
 // backslash, C1 controls and bytes of malformed UTF-8 as the escapes above, so that no byte of it
 // can break the line or reach the terminal as a control.
-void appendTyped(std::string& out, std::string_view typed);
+void AppendTyped(std::string& out, std::string_view typed);
 // The same between single quotes: 'what was typed'.
 std::string quoted(std::string_view typed);
 
@@ -54,7 +54,7 @@ class AnswerLine {
   // A field holding a text of the library, shown as the command line shows texts.
   void textField(std::string_view windows1252, const CommandOptions& options) {
     separate();
-    appendOutput(line_, windows1252, options.raw);
+    AppendOutput(line_, windows1252, options.raw);
   }
   // A field of a number in decimal, after an ASCII label ("LastValError=").
   void integerField(std::int64_t value, std::string_view label = {});
@@ -69,11 +69,11 @@ class AnswerLine {
 };
 
 // Integers: decimal with an optional sign, or 0x hexadecimal, within [lowest, highest].
-std::int64_t parseInteger(std::string_view text, std::int64_t lowest, std::int64_t highest, const std::string& what);
+std::int64_t ParseInteger(std::string_view text, std::int64_t lowest, std::int64_t highest, const std::string& what);
 
 // A text argument decoded into the Windows character set; at most 255 characters for a
 // ShortString.
-std::string decodeText(std::string_view typed, const std::string& what);
-ShortString parseShortString(std::string_view typed, const std::string& what);
+std::string DecodeText(std::string_view typed, const std::string& what);
+ShortString ParseShortString(std::string_view typed, const std::string& what);
 
 }  // namespace mervant::abi

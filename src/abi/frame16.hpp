@@ -52,7 +52,7 @@ struct Frame16<Fn> {
     if (!(std::get<J>(slots).load(stack + slotOffset<J>(), host) && ...)) return -1;
     unsigned char* resultBuffer = nullptr;
     if constexpr (Sig::kStringResult) {
-      resultBuffer = host.map(readDword(stack + Sig::kArgumentBytes), 256);
+      resultBuffer = host.map(ReadDword(stack + Sig::kArgumentBytes), 256);
       if (resultBuffer == nullptr) return -1;
     }
     // The host's reference variables as they came in: a routine that releases a block and then

@@ -19,7 +19,7 @@ void Kind<Real48>::Typed::parse(std::string_view text, const std::string& what) 
     held = Real48::fromBytes(bytes);
     return;
   }
-  const ShortString typed = parseShortString(text, what);
+  const ShortString typed = ParseShortString(text, what);
   const RealReading reading = TextToReal(typed);  // one reading, and LastValError left alone
   if (reading.position != 0) throw UsageError{what + ": malformed number " + quoted(text)};
   held = Real48::fromLongDouble(reading.value);
@@ -33,7 +33,7 @@ void ResultKind<Real48>::show(Real48 v, AnswerLine& line, const CommandOptions& 
   line.textField(DEZSTR(v).view(), options);
 }
 
-StringRef parseReference(std::string_view text, const std::string& what) {
+StringRef ParseReference(std::string_view text, const std::string& what) {
   if (text == "0") return nullptr;
   std::uint64_t address = 0;
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -44,7 +44,7 @@ StringRef parseReference(std::string_view text, const std::string& what) {
   return reinterpret_cast<StringRef>(static_cast<std::uintptr_t>(address));
 }
 
-void showReference(StringRef ref, AnswerLine& line) {
+void ShowReference(StringRef ref, AnswerLine& line) {
   if (ref == nullptr) {
     line.field("0");
     return;

@@ -32,19 +32,19 @@ namespace mervant::abi {
 // ---------------------------------------------------------------------------------------------
 // The 16-bit host: its memory at far addresses, and its global memory for the stored texts.
 
-inline std::uint16_t readWord(const unsigned char* at) noexcept {
+inline std::uint16_t ReadWord(const unsigned char* at) noexcept {
   return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
 }
-inline std::uint32_t readDword(const unsigned char* at) noexcept {
-  return static_cast<std::uint32_t>(readWord(at)) | (static_cast<std::uint32_t>(readWord(at + 2)) << 16);
+inline std::uint32_t ReadDword(const unsigned char* at) noexcept {
+  return static_cast<std::uint32_t>(ReadWord(at)) | (static_cast<std::uint32_t>(ReadWord(at + 2)) << 16);
 }
-inline void writeWord(unsigned char* at, std::uint16_t v) noexcept {
+inline void WriteWord(unsigned char* at, std::uint16_t v) noexcept {
   at[0] = static_cast<unsigned char>(v);
   at[1] = static_cast<unsigned char>(v >> 8);
 }
-inline void writeDword(unsigned char* at, std::uint32_t v) noexcept {
-  writeWord(at, static_cast<std::uint16_t>(v));
-  writeWord(at + 2, static_cast<std::uint16_t>(v >> 16));
+inline void WriteDword(unsigned char* at, std::uint32_t v) noexcept {
+  WriteWord(at, static_cast<std::uint16_t>(v));
+  WriteWord(at + 2, static_cast<std::uint16_t>(v >> 16));
 }
 
 class Host16 final : public heap::HostMemory {
@@ -69,7 +69,7 @@ class Host16 final : public heap::HostMemory {
 };
 
 // The low byte of a 16-bit slot: how every 8-bit value arrives.
-constexpr std::uint8_t lowByte(std::uint16_t slot) noexcept { return static_cast<std::uint8_t>(slot & 0xFF); }
+constexpr std::uint8_t LowByte(std::uint16_t slot) noexcept { return static_cast<std::uint8_t>(slot & 0xFF); }
 
 // Whether the `count` bytes at `bytes` and a 256-byte result buffer share a byte. Written without a
 // short circuit: GCC then first tests whether the buffer starts before the argument's end, which an
@@ -95,15 +95,15 @@ struct IntegerKind {
   static constexpr const char* kTypeName = kName;
   static T fromC(C v) noexcept {
     if constexpr (std::is_same_v<T, bool>) {
-      return lowByte(v) != 0;
+      return LowByte(v) != 0;
     } else if constexpr (sizeof(T) == 1) {
-      return static_cast<T>(lowByte(v));
+      return static_cast<T>(LowByte(v));
     } else {
       return static_cast<T>(v);
     }
   }
   static C fromSlots(const unsigned char* at) noexcept {
-    return static_cast<C>(kSlotBytes == 4 ? readDword(at) : readWord(at));
+    return static_cast<C>(kSlotBytes == 4 ? ReadDword(at) : ReadWord(at));
   }
 
   struct Slot16 {
@@ -120,7 +120,7 @@ struct IntegerKind {
     static constexpr bool kTakesArgument = true;
     T held{};
     void parse(std::string_view text, const std::string& what) {
-      held = fromC(static_cast<C>(parseInteger(text, kLowest, kHighest, what)));
+      held = fromC(static_cast<C>(ParseInteger(text, kLowest, kHighest, what)));
     }
     T value() noexcept { return held; }
     void show(AnswerLine&, const CommandOptions&) {}
@@ -166,7 +166,7 @@ template <>
 struct Kind<char> : IntegerKind<char, std::uint16_t, 0, 65535, kCharacterName> {
   struct Typed : IntegerKind::Typed {
     void parse(std::string_view text, const std::string& what) {
-      const std::string bytes = decodeText(text, what);
+      const std::string bytes = DecodeText(text, what);
       if (bytes.size() != 1) throw UsageError{what + ": a character is one character, not " + quoted(text)};
       held = bytes[0];
     }
@@ -215,7 +215,7 @@ struct Kind<const ShortString&> {
   struct Slot16 {
     ShortString held;
     bool load(const unsigned char* at, Host16& host) noexcept {
-      const std::uint32_t far = readDword(at);
+      const std::uint32_t far = ReadDword(at);
       const unsigned char* lengthByte = host.map(far, 1);
       if (lengthByte == nullptr) return false;
       const unsigned char* whole = host.map(far, static_cast<std::uint16_t>(lengthByte[0] + 1));
@@ -230,7 +230,7 @@ struct Kind<const ShortString&> {
   struct Typed {
     static constexpr bool kTakesArgument = true;
     ShortString held;
-    void parse(std::string_view text, const std::string& what) { held = parseShortString(text, what); }
+    void parse(std::string_view text, const std::string& what) { held = ParseShortString(text, what); }
     const ShortString& value() noexcept { return held; }
     void show(AnswerLine&, const CommandOptions&) {}
   };
@@ -292,8 +292,8 @@ struct Kind<StringVar> {
     unsigned char* buffer = nullptr;
     std::uint8_t capacity = 0;
     bool load(const unsigned char* at, Host16& host) noexcept {
-      capacity = capacityOf(readWord(at));
-      buffer = host.map(readDword(at + 2), static_cast<std::uint16_t>(capacity + 1));
+      capacity = capacityOf(ReadWord(at));
+      buffer = host.map(ReadDword(at + 2), static_cast<std::uint16_t>(capacity + 1));
       return buffer != nullptr;
     }
     StringVar value() noexcept { return StringVar(buffer, capacity); }
@@ -303,7 +303,7 @@ struct Kind<StringVar> {
   struct Typed {
     static constexpr bool kTakesArgument = true;
     ShortString held;
-    void parse(std::string_view text, const std::string& what) { held = parseShortString(text, what); }
+    void parse(std::string_view text, const std::string& what) { held = ParseShortString(text, what); }
     StringVar value() noexcept { return StringVar(held); }
     void show(AnswerLine& line, const CommandOptions& options) { line.textField(held.view(), options); }
   };
@@ -318,7 +318,7 @@ struct ZeroTerminatedSlot16 {
   char held[kLimit + 2];
   bool isNull = false;
   bool load(const unsigned char* at, Host16& host) noexcept {
-    const std::uint32_t far = readDword(at);
+    const std::uint32_t far = ReadDword(at);
     isNull = far == 0;
     if (isNull) return true;
     std::size_t n = 0;
@@ -356,7 +356,7 @@ struct Kind<const char*> {
   struct Typed {
     static constexpr bool kTakesArgument = true;
     std::string held;
-    void parse(std::string_view text, const std::string& what) { held = decodeText(text, what); }
+    void parse(std::string_view text, const std::string& what) { held = DecodeText(text, what); }
     const char* value() noexcept { return held.c_str(); }
     void show(AnswerLine&, const CommandOptions&) {}
   };
@@ -380,7 +380,7 @@ struct Kind<FilterList> {
     static constexpr bool kTakesArgument = true;
     std::string held;
     void parse(std::string_view text, const std::string& what) {
-      held = decodeText(text, what);
+      held = DecodeText(text, what);
       held.append(2, '\0');
     }
     FilterList value() noexcept { return FilterList{held.c_str()}; }
@@ -402,7 +402,7 @@ struct Kind<AnswerBuffer> {
     char held[AnswerBuffer::kSize] = {};
     unsigned char* target = nullptr;
     bool load(const unsigned char* at, Host16& host) noexcept {
-      target = host.map(readDword(at), AnswerBuffer::kSize);
+      target = host.map(ReadDword(at), AnswerBuffer::kSize);
       return target != nullptr;
     }
     AnswerBuffer value() noexcept { return AnswerBuffer{held}; }
@@ -434,7 +434,7 @@ struct OutputKind {
     Word held{};
     unsigned char* target = nullptr;
     bool load(const unsigned char* at, Host16& host) noexcept {
-      target = host.map(readDword(at), sizeof(Word));
+      target = host.map(ReadDword(at), sizeof(Word));
       if (target == nullptr) return false;
       std::memcpy(&held, target, sizeof(Word));
       return true;
@@ -442,9 +442,9 @@ struct OutputKind {
     Word* value() noexcept { return &held; }
     void writeBack() noexcept {
       if constexpr (sizeof(Word) == 4) {
-        writeDword(target, static_cast<std::uint32_t>(held));
+        WriteDword(target, static_cast<std::uint32_t>(held));
       } else {
-        writeWord(target, static_cast<std::uint16_t>(held));
+        WriteWord(target, static_cast<std::uint16_t>(held));
       }
     }
   };
@@ -466,8 +466,8 @@ template <>
 struct Kind<std::uint16_t*> : OutputKind<std::uint16_t, kOutput16Name> {};
 
 // Stored-text references on the command line: 0, or the 0x... that STORESTR printed.
-StringRef parseReference(std::string_view text, const std::string& what);
-void showReference(StringRef ref, AnswerLine& line);
+StringRef ParseReference(std::string_view text, const std::string& what);
+void ShowReference(StringRef ref, AnswerLine& line);
 
 // A stored-text reference by value: in the 16-bit frame the far address of a block the heap
 // handed to this host.
@@ -481,7 +481,7 @@ struct Kind<StringRef> {
   struct Slot16 {
     StringRef held = nullptr;
     bool load(const unsigned char* at, Host16&) noexcept {
-      held = heap::fromFar(readDword(at));
+      held = heap::FromFar(ReadDword(at));
       return true;
     }
     StringRef value() noexcept { return held; }
@@ -491,7 +491,7 @@ struct Kind<StringRef> {
   struct Typed {
     static constexpr bool kTakesArgument = true;
     StringRef held = nullptr;
-    void parse(std::string_view text, const std::string& what) { held = parseReference(text, what); }
+    void parse(std::string_view text, const std::string& what) { held = ParseReference(text, what); }
     StringRef value() noexcept { return held; }
     void show(AnswerLine&, const CommandOptions&) {}
   };
@@ -510,21 +510,21 @@ struct Kind<StringRef*> {
     StringRef held = nullptr;
     unsigned char* target = nullptr;
     bool load(const unsigned char* at, Host16& host) noexcept {
-      target = host.map(readDword(at), 4);
+      target = host.map(ReadDword(at), 4);
       if (target == nullptr) return false;
-      held = heap::fromFar(readDword(target));
+      held = heap::FromFar(ReadDword(target));
       return true;
     }
     StringRef* value() noexcept { return &held; }
-    void writeBack() noexcept { writeDword(target, heap::toFar(held)); }
+    void writeBack() noexcept { WriteDword(target, heap::ToFar(held)); }
   };
 
   struct Typed {
     static constexpr bool kTakesArgument = true;
     StringRef held = nullptr;
-    void parse(std::string_view text, const std::string& what) { held = parseReference(text, what); }
+    void parse(std::string_view text, const std::string& what) { held = ParseReference(text, what); }
     StringRef* value() noexcept { return &held; }
-    void show(AnswerLine& line, const CommandOptions&) { showReference(held, line); }
+    void show(AnswerLine& line, const CommandOptions&) { ShowReference(held, line); }
   };
 };
 
@@ -585,9 +585,9 @@ struct ResultKind<StringRef> {
   using CType = MvStringRef;
   static CType toC(StringRef v) noexcept { return v; }
   static void to16(StringRef v, MvRegisters16& r) noexcept {
-    IntegerResult<std::int32_t, std::int32_t>::to16(static_cast<std::int32_t>(heap::toFar(v)), r);
+    IntegerResult<std::int32_t, std::int32_t>::to16(static_cast<std::int32_t>(heap::ToFar(v)), r);
   }
-  static void show(StringRef v, AnswerLine& line, const CommandOptions&) { showReference(v, line); }
+  static void show(StringRef v, AnswerLine& line, const CommandOptions&) { ShowReference(v, line); }
 };
 
 // A text result goes into the caller's result buffer: the length byte and the characters, nothing
@@ -596,7 +596,7 @@ template <>
 struct ResultKind<ShortString> {
   using CType = void;
   static void store(const ShortString& text, unsigned char* result) noexcept {
-    if (result != nullptr) detail::copyTextBytes(result, text.data(), text.length() + 1u);
+    if (result != nullptr) detail::CopyTextBytes(result, text.data(), text.length() + 1u);
   }
   static void show(const ShortString& v, AnswerLine& line, const CommandOptions& options) {
     line.textField(v.view(), options);

@@ -9,7 +9,7 @@ namespace {
 
 // Start-up: runs when the library is loaded (or, linked statically, before main). Opening a
 // display is never part of it.
-__attribute__((constructor)) void startUp() {
+__attribute__((constructor)) void StartUp() {
   SetTimeSep('.');
   SelectTextVariants(true);
 }

@@ -41,7 +41,7 @@ inline std::size_t OpaqueLength(std::size_t n) noexcept {
 // their own costs as much as the work (measured in the fields' benchmarks).
 [[gnu::always_inline]] inline void CopyBytesInline(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < bytes::kBlock) {
-    detail::copyTextBytes(dst, src, n);
+    detail::CopyTextBytes(dst, src, n);
   } else {
     for (std::size_t i = 0; i + bytes::kBlock < n; i += bytes::kBlock) bytes::Store(dst + i, bytes::Load(src + i));
     bytes::Store(dst + n - bytes::kBlock, bytes::Load(src + n - bytes::kBlock));
@@ -63,7 +63,7 @@ inline std::size_t OpaqueLength(std::size_t n) noexcept {
 template <bool kWide = false>
 [[gnu::always_inline]] inline void CopyBytesFromTheEnd(unsigned char* dst, const unsigned char* src, std::size_t n) noexcept {
   if (n < bytes::kBlock) {
-    detail::copyTextBytes(dst, src, n);
+    detail::CopyTextBytes(dst, src, n);
     return;
   }
   std::size_t i = n;

@@ -40,7 +40,7 @@ namespace {
 
 // The file name of the module that holds `address`: the shared library, or the program it is
 // linked into.
-const char* moduleFileName(const void* address) noexcept {
+const char* ModuleFileName(const void* address) noexcept {
   Dl_info info{};
   if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return "MERVANT";
   const char* slash = std::strrchr(info.dli_fname, '/');
@@ -62,7 +62,7 @@ void HandleUncaughtFailure(const std::exception& failure, const void* address) n
   const auto [className, message] = DescribeFailure(failure);
   std::fflush(stdout);
   try {
-    const std::string text = ApplicationErrorText(className, moduleFileName(address), address, message);
+    const std::string text = ApplicationErrorText(className, ModuleFileName(address), address, message);
     platform::ShowApplicationError(text);
   } catch (...) {
     std::fprintf(stderr, "Anwendungsfehler\nException %s in\n%s\n", className, message);

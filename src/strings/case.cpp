@@ -35,7 +35,7 @@ template <class Step>
   for (std::size_t j = from; j < whole; ++j) {
     if (!step(j, scan::load(text.data() + kBlock * j), kBlock)) return;
   }
-  if (rest != 0) step(whole, scan::loadFirst(text.data() + kBlock * whole, rest), rest);
+  if (rest != 0) step(whole, scan::LoadFirst(text.data() + kBlock * whole, rest), rest);
 }
 
 // The lanes of block j that hold characters of a text of n characters (not the length byte).
@@ -57,14 +57,14 @@ template <class Map>
 inline ShortString MapBlocks(TextView text, Map map) noexcept {
   ShortString result;
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
-    scan::storeFirst(result.data() + kBlock * j, map(b), count);
+    scan::StoreFirst(result.data() + kBlock * j, map(b), count);
     return true;
   });
   result.setLength(text.length());
   return result;
 }
 
-Block Quotes(Block b) noexcept { return _mm_or_si128(scan::equal(b, '\''), scan::equal(b, '"')); }
+Block Quotes(Block b) noexcept { return _mm_or_si128(scan::Equal(b, '\''), scan::Equal(b, '"')); }
 
 // For each lane, whether an odd number of the marks up to it, and `before` ahead of the block, were
 // set: prefix sums of the mark bits, modulo 2.
@@ -100,11 +100,11 @@ enum class Quoted { UpperOutside, ZeroInside };
     } else {
       const Block insideHere = OddMarksUpTo(marks, inside ? scan::splat(0xFF) : _mm_setzero_si128());
       // A mark is unchanged by the upper-casing, so only the zeroing needs to keep it apart.
-      converted = mode == Quoted::UpperOutside ? scan::select(insideHere, b, Upper<false>::block(b))
+      converted = mode == Quoted::UpperOutside ? scan::Select(insideHere, b, Upper<false>::block(b))
                                                : _mm_andnot_si128(_mm_andnot_si128(marks, insideHere), b);
       inside = inside != (__builtin_parity(markBits) != 0);
     }
-    scan::storeFirst(result.data() + kBlock * j, converted, count);
+    scan::StoreFirst(result.data() + kBlock * j, converted, count);
     return true;
   });
   result.setLength(n);
@@ -128,7 +128,7 @@ enum class Quoted { UpperOutside, ZeroInside };
   const std::size_t whole = (n + 1) / kBlock;
   for (; from < whole; ++from) {
     const Block b = scan::load(text.data() + kBlock * from);
-    Block sharp = scan::equal(b, kSharpS);
+    Block sharp = scan::Equal(b, kSharpS);
     if (from == 0) sharp = _mm_andnot_si128(kLengthByte, sharp);
     if (scan::lanes(sharp) != 0) break;
     scan::store(out + kBlock * from, Upper<true>::block(b));
@@ -139,7 +139,7 @@ enum class Quoted { UpperOutside, ZeroInside };
     const std::size_t at = kBlock * j + added;  // where the block's first byte goes
     if (at >= kBytes) return false;  // full: the rest is cut
     const std::size_t rest = n + 1 - kBlock * j;  // bytes of the text from the block on
-    unsigned sharpBits = scan::lanes(scan::equal(b, kSharpS));
+    unsigned sharpBits = scan::lanes(scan::Equal(b, kSharpS));
     if (sharpBits != 0) sharpBits &= CharacterLanes(j, n);
     if (sharpBits == 0) {
       scan::put(out + at, Room(at, rest), Upper<true>::block(b), kBlock);
@@ -152,11 +152,11 @@ enum class Quoted { UpperOutside, ZeroInside };
       added += kBlock;
       return true;
     }
-    const Block sharp = scan::laneMask(sharpBits);
-    const Block withS = scan::select(sharp, scan::splat('S'), Upper<true>::block(b));
-    const scan::Packed first = scan::removeLanes(_mm_unpacklo_epi8(withS, withS),
+    const Block sharp = scan::LaneMask(sharpBits);
+    const Block withS = scan::Select(sharp, scan::splat('S'), Upper<true>::block(b));
+    const scan::Packed first = scan::RemoveLanes(_mm_unpacklo_epi8(withS, withS),
                                                  scan::lanes(_mm_andnot_si128(_mm_unpacklo_epi8(sharp, sharp), secondCopies)));
-    const scan::Packed second = scan::removeLanes(_mm_unpackhi_epi8(withS, withS),
+    const scan::Packed second = scan::RemoveLanes(_mm_unpackhi_epi8(withS, withS),
                                                   scan::lanes(_mm_andnot_si128(_mm_unpackhi_epi8(sharp, sharp), secondCopies)));
     const std::size_t firstCount = first.low + first.high;
     const std::size_t sharpHere = firstCount + second.low + second.high - kBlock;
@@ -173,7 +173,7 @@ enum class Quoted { UpperOutside, ZeroInside };
   for (; j < whole && !full; ++j) {
     const Block b = scan::load(text.data() + kBlock * j);
     const std::size_t at = kBlock * j + added;
-    const unsigned sharpBits = scan::lanes(scan::equal(b, kSharpS));
+    const unsigned sharpBits = scan::lanes(scan::Equal(b, kSharpS));
     if (j != 0 && at + 2 * kBlock <= kBytes && sharpBits == scan::kAllLanes) {
       scan::store(out + at, scan::splat('S'));
       scan::store(out + at + kBlock, scan::splat('S'));
@@ -191,7 +191,7 @@ enum class Quoted { UpperOutside, ZeroInside };
     full = !convert(j, b);
   }
   const std::size_t rest = (n + 1) % kBlock;
-  if (!full && rest != 0) convert(whole, scan::loadFirst(text.data() + kBlock * whole, rest));
+  if (!full && rest != 0) convert(whole, scan::LoadFirst(text.data() + kBlock * whole, rest));
   out[0] = static_cast<unsigned char>(n + added < ShortString::kMaxLength ? n + added : ShortString::kMaxLength);
 }
 
@@ -291,15 +291,15 @@ struct MapWide {
   ShortString& result = *::new (out) ShortString;
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
     // The character before each lane's; the first character starts a word anyway.
-    const Block before = j == 0 ? _mm_slli_si128(b, 1) : scan::loadFirst(text.data() + kBlock * j - 1, count + 1);
-    Block wordStart = _mm_or_si128(scan::equal(before, ' '), scan::equal(before, '-'));
+    const Block before = j == 0 ? _mm_slli_si128(b, 1) : scan::LoadFirst(text.data() + kBlock * j - 1, count + 1);
+    Block wordStart = _mm_or_si128(scan::Equal(before, ' '), scan::Equal(before, '-'));
     if (j == 0) wordStart = _mm_or_si128(wordStart, _mm_slli_si128(kLengthByte, 1));
     const Block lowered = Lower<false>::block(b);
-    const Block raised = _mm_and_si128(_mm_and_si128(wordStart, scan::inRange(lowered, 'a', 'z')), scan::splat(32));
-    scan::storeFirst(result.data() + kBlock * j, _mm_sub_epi8(lowered, raised), count);
-    const unsigned zeros = scan::lanes(scan::equal(b, 0)) & CharacterLanes(j, n);
+    const Block raised = _mm_and_si128(_mm_and_si128(wordStart, scan::InRange(lowered, 'a', 'z')), scan::splat(32));
+    scan::StoreFirst(result.data() + kBlock * j, _mm_sub_epi8(lowered, raised), count);
+    const unsigned zeros = scan::lanes(scan::Equal(b, 0)) & CharacterLanes(j, n);
     if (zeros == 0) return true;
-    n = kBlock * j + scan::lowestLane(zeros) - 1;  // the text ends before it
+    n = kBlock * j + scan::LowestLane(zeros) - 1;  // the text ends before it
     return false;
   });
   result.setLength(n);

@@ -13,7 +13,7 @@ ShortString SPACE(std::int16_t count) {
 ShortString STROF(char ch, std::uint8_t count) { return FillStr(static_cast<unsigned char>(ch), count); }
 
 [[gnu::aligned(64)]] void in_place::detail::LeftAfterBlanks(unsigned char* result, TextView text, std::uint8_t width) noexcept {
-  const std::size_t front = scan::leadingRun<scan::Blanks>(text.chars(), text.length());
+  const std::size_t front = scan::LeadingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t n = text.length() - front;
   const std::size_t kept = n < width ? n : width;
   PadRight(result, text.chars() + front, kept, ' ', width - kept);

@@ -38,7 +38,7 @@ namespace detail {
 // characters is the widest field there is (filling towards a larger width could never finish).
 [[gnu::always_inline]] inline void RIGHT(unsigned char* result, TextView text, std::int16_t width) noexcept {
   const std::size_t field = width < 1 ? 0 : width > 255 ? 255 : static_cast<std::size_t>(width);
-  const std::size_t n = field == 0 ? 0 : scan::withoutTrailingRun<scan::Blanks>(text.chars(), text.length());
+  const std::size_t n = field == 0 ? 0 : scan::WithoutTrailingRun<scan::Blanks>(text.chars(), text.length());
   const std::size_t kept = n < field ? n : field;
   PadLeft(result, field - kept, ' ', text.chars() + n - kept, kept);
 }

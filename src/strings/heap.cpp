@@ -65,7 +65,7 @@ class HeldBack {
 struct Registry {
   std::mutex lock;
   // Every stored block by its reference: the block's address in the library's own memory, or for
-  // a host's block a token that no address of ours can equal (odd, never reused).
+  // a host's block a token that no address of ours can Equal (odd, never reused).
   std::unordered_map<StringRef, Block> blocks;
   // A host's blocks by host and far address.
   std::map<std::pair<HostKey, std::uint32_t>, StringRef> byFarAddress;
@@ -86,14 +86,14 @@ thread_local HostMemory* currentHost = nullptr;
 const unsigned char foreignReference = 0;
 
 // Gives back everything held back of the library's own memory, when it has run out.
-void drainHeldBack() noexcept {
+void DrainHeldBack() noexcept {
   Registry& r = registry();
   const std::lock_guard guard(r.lock);
   r.heldOwn.drain([](unsigned char* p) { std::free(p); });
 }
 
 // Memory for a new block: the host's global memory (far address and where it maps), or ours.
-std::pair<unsigned char*, std::uint32_t> obtainMemory(std::size_t size) {
+std::pair<unsigned char*, std::uint32_t> ObtainMemory(std::size_t size) {
   if (currentHost != nullptr) {
     const std::uint32_t far = currentHost->allocate(static_cast<std::uint32_t>(size));
     if (far == 0) throw OutOfMemory();
@@ -105,13 +105,13 @@ std::pair<unsigned char*, std::uint32_t> obtainMemory(std::size_t size) {
     return {memory, far};
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (attempt == 1) drainHeldBack();
+    if (attempt == 1) DrainHeldBack();
     if (auto* memory = static_cast<unsigned char*>(std::malloc(size))) return {memory, 0};
   }
   throw OutOfMemory();
 }
 
-void giveBack(unsigned char* memory, std::uint32_t far) noexcept {
+void GiveBack(unsigned char* memory, std::uint32_t far) noexcept {
   if (far != 0) {
     currentHost->release(far);
   } else {
@@ -122,7 +122,7 @@ void giveBack(unsigned char* memory, std::uint32_t far) noexcept {
 // A host hands out a far address only when nothing of its own is there: a block the heap still
 // has registered under it was left by an earlier host with the same members that has ended. It is
 // forgotten, so that no stale reference reaches the new block.
-void forgetStale(Registry& r, HostKey host, std::uint32_t far) noexcept {
+void ForgetStale(Registry& r, HostKey host, std::uint32_t far) noexcept {
   if (const auto stale = r.byFarAddress.find(std::pair{host, far}); stale != r.byFarAddress.end()) {
     if (const auto block = r.blocks.find(stale->second); block != r.blocks.end()) {
       r.bytesInUse -= block->second.size;
@@ -132,9 +132,9 @@ void forgetStale(Registry& r, HostKey host, std::uint32_t far) noexcept {
   }
 }
 
-StringRef allocateBlock(const ShortString& text) {
+StringRef AllocateBlock(const ShortString& text) {
   const std::size_t size = text.length() + 1u;
-  const auto [memory, far] = obtainMemory(size);
+  const auto [memory, far] = ObtainMemory(size);
   std::memcpy(memory, text.data(), size);
   const Block block{static_cast<std::uint16_t>(size), far, currentHost ? currentHost->key() : HostKey{}};
 
@@ -143,7 +143,7 @@ StringRef allocateBlock(const ShortString& text) {
     const std::lock_guard guard(r.lock);
     StringRef ref = memory;
     if (far != 0) {
-      forgetStale(r, block.host, far);
+      ForgetStale(r, block.host, far);
       r.lastToken += 2;
       ref = reinterpret_cast<StringRef>(r.lastToken);
     }
@@ -159,14 +159,14 @@ StringRef allocateBlock(const ShortString& text) {
     r.bytesInUse += size;
     return ref;
   } catch (const std::bad_alloc&) {
-    giveBack(memory, far);
+    GiveBack(memory, far);
     throw OutOfMemory();
   }
 }
 
 // The registered block of `ref` if the caller may use it: its own memory's blocks outside a host
 // scope, the host's own blocks inside one.
-const Block* findBlock(Registry& r, StringRef ref) noexcept {
+const Block* FindBlock(Registry& r, StringRef ref) noexcept {
   const auto found = r.blocks.find(ref);
   if (found == r.blocks.end()) return nullptr;
   const Block& block = found->second;
@@ -178,13 +178,13 @@ const Block* findBlock(Registry& r, StringRef ref) noexcept {
 
 // Takes the block out of the registry: a host's block goes back to the host, our own is held
 // back; refuses a reference it does not know without touching it.
-void releaseBlock(StringRef ref) {
+void ReleaseBlock(StringRef ref) {
   Registry& r = registry();
   std::optional<unsigned char*> evictedOwn;
   std::uint32_t hostBlock = 0;
   {
     const std::lock_guard guard(r.lock);
-    const Block* found = findBlock(r, ref);
+    const Block* found = FindBlock(r, ref);
     if (found == nullptr) throw InvalidPointer();
     const Block block = *found;
     r.blocks.erase(ref);
@@ -204,13 +204,13 @@ void releaseBlock(StringRef ref) {
 
 StringRef STORESTR(const ShortString& text) {
   if (text.empty()) return nullptr;
-  return allocateBlock(text);
+  return AllocateBlock(text);
 }
 
 StringRef REMSTR(StringRef* ref) {
   if (ref == nullptr) return nullptr;
   if (*ref != nullptr) {
-    releaseBlock(*ref);
+    ReleaseBlock(*ref);
     *ref = nullptr;
   }
   return nullptr;
@@ -231,7 +231,7 @@ ShortString GETSTR(StringRef ref) {
   if (ref == nullptr) return ShortString();
   Registry& r = registry();
   const std::lock_guard guard(r.lock);
-  const Block* block = findBlock(r, ref);
+  const Block* block = FindBlock(r, ref);
   if (block == nullptr) throw InvalidPointer();
   const unsigned char* bytes = block->farAddress != 0 ? currentHost->map(block->farAddress, block->size) : ref;
   if (bytes == nullptr) throw InvalidPointer();
@@ -244,7 +244,7 @@ namespace heap {
 ScopedHostMemory::ScopedHostMemory(HostMemory& memory) noexcept : previous_(currentHost) { currentHost = &memory; }
 ScopedHostMemory::~ScopedHostMemory() { currentHost = previous_; }
 
-StringRef fromFar(std::uint32_t farAddress) noexcept {
+StringRef FromFar(std::uint32_t farAddress) noexcept {
   if (farAddress == 0) return nullptr;
   if (currentHost == nullptr) return &foreignReference;
   Registry& r = registry();
@@ -253,15 +253,15 @@ StringRef fromFar(std::uint32_t farAddress) noexcept {
   return found == r.byFarAddress.end() ? &foreignReference : found->second;
 }
 
-std::uint32_t toFar(StringRef ref) noexcept {
+std::uint32_t ToFar(StringRef ref) noexcept {
   if (ref == nullptr) return 0;
   Registry& r = registry();
   const std::lock_guard guard(r.lock);
-  const Block* block = findBlock(r, ref);
+  const Block* block = FindBlock(r, ref);
   return block == nullptr ? 0 : block->farAddress;
 }
 
-std::size_t bytesInUse() noexcept {
+std::size_t BytesInUse() noexcept {
   Registry& r = registry();
   const std::lock_guard guard(r.lock);
   return r.bytesInUse;

@@ -42,12 +42,12 @@ class ScopedHostMemory {
 
 // The reference for a far address the host of the current scope holds: null for 0, its block for
 // a far address the heap handed to it, and otherwise a reference the heap refuses as foreign.
-StringRef fromFar(std::uint32_t farAddress) noexcept;
+StringRef FromFar(std::uint32_t farAddress) noexcept;
 // The far address of a block handed to the host of the current scope; 0 for the null reference.
-std::uint32_t toFar(StringRef ref) noexcept;
+std::uint32_t ToFar(StringRef ref) noexcept;
 
 // Bytes held by stored blocks (length + 1 each), over all callers.
-std::size_t bytesInUse() noexcept;
+std::size_t BytesInUse() noexcept;
 
 // How many released blocks of the library's own memory are held back before their memory is given
 // back: a reference released no longer ago than that is always refused. A 16-bit host's released

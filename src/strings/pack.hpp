@@ -51,15 +51,15 @@ struct Packed {
   Block b;
   unsigned low, high;  // how many of each
 };
-inline Block takeMask(int step, unsigned removedBits) noexcept {
+inline Block TakeMask(int step, unsigned removedBits) noexcept {
   return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.take[step][removedBits & 0xFF])),
                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.take[step][removedBits >> 8 & 0xFF])));
 }
-inline Packed removeLanes(Block b, unsigned removedBits) noexcept {
+inline Packed RemoveLanes(Block b, unsigned removedBits) noexcept {
   const unsigned low = removedBits & 0xFF, high = removedBits >> 8 & 0xFF;
-  b = select(takeMask(0, removedBits), _mm_srli_si128(b, 1), b);
-  b = select(takeMask(1, removedBits), _mm_srli_si128(b, 2), b);
-  if ((kPack.far[low] | kPack.far[high]) != 0) b = select(takeMask(2, removedBits), _mm_srli_si128(b, 4), b);
+  b = Select(TakeMask(0, removedBits), _mm_srli_si128(b, 1), b);
+  b = Select(TakeMask(1, removedBits), _mm_srli_si128(b, 2), b);
+  if ((kPack.far[low] | kPack.far[high]) != 0) b = Select(TakeMask(2, removedBits), _mm_srli_si128(b, 4), b);
   return {b, kPack.kept[low], kPack.kept[high]};
 }
 
@@ -81,11 +81,11 @@ inline constexpr ShuffleTables kShuffle = [] {
   return t;
 }();
 // Forced inline: built in its SSSE3 caller, where the shuffle is one instruction.
-[[gnu::always_inline]] inline Packed removeLanesByShuffle(Block b, unsigned removedBits) noexcept {
+[[gnu::always_inline]] inline Packed RemoveLanesByShuffle(Block b, unsigned removedBits) noexcept {
 #if defined(__clang__)
   // Clang has no byte shuffle by lane numbers known only at run time but the target's own, which
   // baseline code may not name; built with it (the fuzz targets), this packs in steps.
-  return removeLanes(b, removedBits);
+  return RemoveLanes(b, removedBits);
 #else
   using Bytes = unsigned char __attribute__((vector_size(16)));
   const unsigned low = removedBits & 0xFF, high = removedBits >> 8 & 0xFF;
@@ -99,15 +99,15 @@ inline constexpr ShuffleTables kShuffle = [] {
 
 // removeLanes or removeLanesByShuffle.
 template <bool byShuffle>
-inline Packed pack(Block b, unsigned removedBits) noexcept {
-  return byShuffle ? removeLanesByShuffle(b, removedBits) : removeLanes(b, removedBits);
+inline Packed Pack(Block b, unsigned removedBits) noexcept {
+  return byShuffle ? RemoveLanesByShuffle(b, removedBits) : RemoveLanes(b, removedBits);
 }
 
 // Writes the first `count` lanes of b at dst, where `room` bytes may be written: one store of
 // sixteen when there is room for it (the lanes behind `count` are written over later), else as
 // many of the `count` as there is room for.
 inline void put(unsigned char* dst, std::size_t room, Block b, std::size_t count) noexcept {
-  storeFirst(dst, b, room >= kBlock ? kBlock : count < room ? count : room);
+  StoreFirst(dst, b, room >= kBlock ? kBlock : count < room ? count : room);
 }
 
 // Writes a packed block in the same way: its halves as two stores of eight.
@@ -117,8 +117,8 @@ inline void put(unsigned char* dst, std::size_t room, const Packed& p) noexcept 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + p.low), _mm_unpackhi_epi64(p.b, p.b));
     return;
   }
-  storeFirst(dst, p.b, p.low < room ? p.low : room);
-  if (room > p.low) storeFirst(dst + p.low, _mm_unpackhi_epi64(p.b, p.b), p.high < room - p.low ? p.high : room - p.low);
+  StoreFirst(dst, p.b, p.low < room ? p.low : room);
+  if (room > p.low) StoreFirst(dst + p.low, _mm_unpackhi_epi64(p.b, p.b), p.high < room - p.low ? p.high : room - p.low);
 }
 
 // A text read in blocks: whole blocks from chars, the last one as scan::window reads it.
@@ -137,7 +137,7 @@ struct Source {
 // stores of characters may alias anything in memory, and would make the compiler read it again
 // after each of them.
 template <class Removed, class Text, class Sink>
-[[gnu::always_inline]] inline Sink keepWithout(const Text& source, std::size_t first, std::size_t end, Sink sink) noexcept {
+[[gnu::always_inline]] inline Sink KeepWithout(const Text& source, std::size_t first, std::size_t end, Sink sink) noexcept {
   const unsigned char* const chars = source.chars;
   std::size_t i = first;
   for (; i + kBlock <= end; i += kBlock) {
@@ -146,7 +146,7 @@ template <class Removed, class Text, class Sink>
   }
   if (i < end) {
     const Window w = source.last(i);
-    const unsigned inRange = laneBits(w.lane, w.lane + static_cast<unsigned>(end - i));
+    const unsigned inRange = LaneBits(w.lane, w.lane + static_cast<unsigned>(end - i));
     sink.keepLast(w.b, lanes(Removed::block(w.b)) | (~inRange & kAllLanes), inRange);
   }
   return sink;
@@ -162,13 +162,13 @@ struct Appender {
       store(out + kept, b);
       kept += kBlock;
     } else if (removedBits != kAllLanes) {
-      const Packed p = removeLanes(b, removedBits);
+      const Packed p = RemoveLanes(b, removedBits);
       put(out + kept, kBlock, p);
       kept += p.low + p.high;
     }
   }
   void keepLast(Block b, unsigned removedBits, unsigned) noexcept {
-    const Packed p = removeLanes(b, removedBits);
+    const Packed p = RemoveLanes(b, removedBits);
     put(out + kept, 255 - kept, p);
     kept += p.low + p.high;
   }

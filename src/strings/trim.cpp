@@ -78,7 +78,7 @@ struct Rewrite {
     read += kBlock;
     if (removedBits == scan::kAllLanes) return;
     copyCaller();
-    const scan::Packed p = scan::pack<byShuffle>(b, removedBits);
+    const scan::Packed p = scan::Pack<byShuffle>(b, removedBits);
     scan::put(caller + kept, kBlock, p);
     kept += p.low + p.high;
   }
@@ -86,7 +86,7 @@ struct Rewrite {
   // The last block; the lanes `textBits` hold characters.
   void keepLast(Block b, unsigned removedBits, unsigned textBits) noexcept {
     const bool inPlace = kept == read && (removedBits & textBits) == 0;
-    const scan::Packed p = scan::pack<byShuffle>(b, removedBits);
+    const scan::Packed p = scan::Pack<byShuffle>(b, removedBits);
     if (!inPlace && p.low + p.high != 0) {
       copyCaller();
       scan::put(caller + kept, length - kept, p);
@@ -116,22 +116,22 @@ struct Rewrite {
 
 }  // namespace
 
-void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::withoutTrailingRun<Blanks>(s.chars(), s.length())); }
+void TrimTrailingBlanks(ShortString& s) { s.setLength(scan::WithoutTrailingRun<Blanks>(s.chars(), s.length())); }
 
 // The ends are trimmed before the tabs go, so a blank between a tab and an end survives.
 // The tabs are taken out of blocks read where the text lies; a text shorter than a block, of
 // which no block can be read there, from a copy.
 [[gnu::aligned(64)]] void in_place::DELSPACE(unsigned char* result, TextView s) noexcept {
   const std::size_t n = s.length();
-  const std::size_t front = scan::leadingRun<Blanks>(s.chars(), n);
-  const std::size_t end = scan::withoutTrailingRun<Blanks>(s.chars(), n, front);
+  const std::size_t front = scan::LeadingRun<Blanks>(s.chars(), n);
+  const std::size_t end = scan::WithoutTrailingRun<Blanks>(s.chars(), n, front);
   ShortString copy;
   scan::Source source{s.chars(), n};
   if (n + 1 < kBlock) {
     copy = ShortString::fromBytes(s.data());
     source = {copy.chars(), kShortStringReadable};
   }
-  result[0] = static_cast<unsigned char>(scan::keepWithout<scan::Tabs>(source, front, end, scan::Appender{result + 1}).kept);
+  result[0] = static_cast<unsigned char>(scan::KeepWithout<scan::Tabs>(source, front, end, scan::Appender{result + 1}).kept);
 }
 
 namespace {
@@ -140,7 +140,7 @@ namespace {
 // length byte changes. The result's characters are copied in blocks from the text's end.
 template <bool kWide>
 inline void RightStripped(unsigned char* result, StringVar s) noexcept {
-  const std::size_t kept = scan::withoutTrailingRun<WhiteSpace>(s.chars(), s.length());
+  const std::size_t kept = scan::WithoutTrailingRun<WhiteSpace>(s.chars(), s.length());
   s.bytes[0] = static_cast<unsigned char>(kept);
   result[0] = static_cast<unsigned char>(kept);
   CopyBytesFromTheEnd<kWide>(result + 1, s.chars(), kept);
@@ -168,8 +168,8 @@ namespace {
 template <bool byShuffle>
 [[gnu::always_inline]] inline ShortString StripFrom(StringVar s, std::size_t front) noexcept {
   CallersText text(s);
-  const std::size_t end = scan::withoutTrailingRun<WhiteSpace>(text.chars, text.length, front);
-  return scan::keepWithout<Blanks>(text, front, end, Rewrite<byShuffle>(text, front)).finish();
+  const std::size_t end = scan::WithoutTrailingRun<WhiteSpace>(text.chars, text.length, front);
+  return scan::KeepWithout<Blanks>(text, front, end, Rewrite<byShuffle>(text, front)).finish();
 }
 
 // Removes every blank outside quotations. An apostrophe is closed only by an apostrophe and a
@@ -184,8 +184,8 @@ template <bool byShuffle>
   // The lanes to take out of a block whose lanes `inText` hold characters, from lane `from` on.
   auto blanksOutside = [&open](Block b, unsigned inText, unsigned from) noexcept {
     const unsigned blanks = scan::lanes(Blanks::block(b));
-    const Block apostropheLanes = scan::equal(b, '\'');
-    const Block markLanes = _mm_or_si128(apostropheLanes, scan::equal(b, '"'));
+    const Block apostropheLanes = scan::Equal(b, '\'');
+    const Block markLanes = _mm_or_si128(apostropheLanes, scan::Equal(b, '"'));
     if ((scan::lanes(markLanes) & inText) == 0 && open == 0) return blanks | (~inText & scan::kAllLanes);
     const unsigned apostrophes = scan::lanes(apostropheLanes) & inText;
     const unsigned doubleMarks = scan::lanes(markLanes) & inText & ~apostrophes;
@@ -210,7 +210,7 @@ template <bool byShuffle>
       if (open == 0) {
         const unsigned marks = (apostrophes | doubleMarks) & ahead;
         if (marks == 0) break;
-        from = scan::lowestLane(marks);
+        from = scan::LowestLane(marks);
         open = (apostrophes >> from & 1) != 0 ? '\'' : '"';
         quoted |= 1u << from;
         ++from;
@@ -221,8 +221,8 @@ template <bool byShuffle>
         quoted |= inText & ahead;
         break;
       }
-      const unsigned close = scan::lowestLane(closing);
-      quoted |= scan::laneBits(from, close + 1);
+      const unsigned close = scan::LowestLane(closing);
+      quoted |= scan::LaneBits(from, close + 1);
       open = 0;
       from = close + 1;
     }
@@ -236,14 +236,14 @@ template <bool byShuffle>
     out.keep(b, removed);
     i += kBlock;
     if (removed == scan::kAllLanes) {  // blanks outside quotations: skip the rest of the run
-      const std::size_t run = scan::blankRun(chars + i, n - i);
+      const std::size_t run = scan::BlankRun(chars + i, n - i);
       out.skip(run);
       i += run;
     }
   }
   if (i < n) {
     const scan::Window w = text.last(i);
-    const unsigned inText = scan::laneBits(w.lane, w.lane + static_cast<unsigned>(n - i));
+    const unsigned inText = scan::LaneBits(w.lane, w.lane + static_cast<unsigned>(n - i));
     out.keepLast(w.b, blanksOutside(w.b, inText, w.lane), inText);
   }
   return out.finish();
@@ -262,7 +262,7 @@ template <bool byShuffle>
 template <bool byShuffle>
 inline ShortString StripText(StringVar s) noexcept {
   const std::size_t n = s.length();
-  const std::size_t front = n == 0 ? 0 : scan::leadingRun<WhiteSpace>(s.chars(), n - 1);
+  const std::size_t front = n == 0 ? 0 : scan::LeadingRun<WhiteSpace>(s.chars(), n - 1);
   if (front + 1 >= n) {  // white space up to the last character (a field of blanks): at most that one stays
     const bool lastStays = n != 0 && !WhiteSpace::one(s.bytes[n]);
     if (lastStays) s.bytes[1] = s.bytes[n];
@@ -274,7 +274,7 @@ inline ShortString StripText(StringVar s) noexcept {
 template <bool byShuffle>
 inline ShortString NoSpaceText(StringVar s) noexcept {
   // A text of blanks alone (a field) is done with at the speed of the scan for them.
-  if (scan::leadingRun<Blanks>(s.chars(), s.length()) == s.length()) {
+  if (scan::LeadingRun<Blanks>(s.chars(), s.length()) == s.length()) {
     s.bytes[0] = 0;
     return ShortString();
   }

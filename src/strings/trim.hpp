@@ -23,7 +23,7 @@ inline void NOSPACE(unsigned char* result, StringVar s) noexcept { ActiveTextVar
 // costs about as much as the work).
 [[gnu::always_inline]] inline void SPDEL(unsigned char* result, TextView s) noexcept {
   const std::size_t n = s.length();
-  const std::size_t front = scan::leadingRun<scan::Blanks>(s.chars(), n);
+  const std::size_t front = scan::LeadingRun<scan::Blanks>(s.chars(), n);
   result[0] = static_cast<unsigned char>(n - front);
   CopyBytes(result + 1, s.chars() + front, n - front);
 }

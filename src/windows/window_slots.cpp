@@ -8,7 +8,7 @@ namespace mervant {
 namespace {
 
 // The window is destroyed outside the lock: taking it off the screen may take a while.
-void closeWindow(WindowSlot& slot) noexcept {
+void CloseWindow(WindowSlot& slot) noexcept {
   std::unique_ptr<platform::Window> closing;
   {
     const std::lock_guard guard(slot.lock);
@@ -19,7 +19,7 @@ void closeWindow(WindowSlot& slot) noexcept {
 // Built in static storage and never destroyed: unloading closes the windows after the static
 // objects are gone, and must still find the slots.
 template <int Which>
-WindowSlot& lastingSlot() noexcept {
+WindowSlot& LastingSlot() noexcept {
   alignas(WindowSlot) static unsigned char storage[sizeof(WindowSlot)];
   static WindowSlot* const slot = new (storage) WindowSlot();
   return *slot;
@@ -27,12 +27,12 @@ WindowSlot& lastingSlot() noexcept {
 
 }  // namespace
 
-WindowSlot& WaitWindowSlot() noexcept { return lastingSlot<0>(); }
-WindowSlot& GaugeWindowSlot() noexcept { return lastingSlot<1>(); }
+WindowSlot& WaitWindowSlot() noexcept { return LastingSlot<0>(); }
+WindowSlot& GaugeWindowSlot() noexcept { return LastingSlot<1>(); }
 
 void CloseAllWindows() noexcept {
-  closeWindow(WaitWindowSlot());
-  closeWindow(GaugeWindowSlot());
+  CloseWindow(WaitWindowSlot());
+  CloseWindow(GaugeWindowSlot());
 }
 
 }  // namespace mervant

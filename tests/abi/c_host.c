@@ -10,7 +10,7 @@
 typedef void (*BoolstrFn)(unsigned char *result, uint16_t flag);
 typedef const MvExport *(*ByOrdinalFn)(uint16_t ordinal);
 
-static int expect(const unsigned char *result, const char *text, const char *how) {
+static int Expect(const unsigned char *result, const char *text, const char *how) {
   size_t n = strlen(text);
   if (result[0] != n || memcmp(result + 1, text, n) != 0) {
     fprintf(stderr, "%s: expected %s, got %.*s\n", how, text, result[0], (const char *)result + 1);
@@ -50,13 +50,13 @@ int main(int argc, char **argv) {
   unsigned char result[256];
   int failures = 0;
   byName(result, 1);
-  failures += expect(result, "TRUE", "by name, 1");
+  failures += Expect(result, "TRUE", "by name, 1");
   byName(result, 256);
-  failures += expect(result, "FALSE", "by name, 256");
+  failures += Expect(result, "FALSE", "by name, 256");
   viaTable(result, 255);
-  failures += expect(result, "TRUE", "by ordinal, 255");
+  failures += Expect(result, "TRUE", "by ordinal, 255");
   viaTable(result, 0);
-  failures += expect(result, "FALSE", "by ordinal, 0");
+  failures += Expect(result, "FALSE", "by ordinal, 0");
   /* Only the routines and the mv_ functions are exported; the library's insides are not. */
   if (dlsym(library, "_ZN7mervant4heap10bytesInUseEv") != NULL) {
     fprintf(stderr, "an internal symbol is exported\n");

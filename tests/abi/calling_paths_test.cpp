@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string lengthPrefixed(const unsigned char* bytes) { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
+std::string LengthPrefixed(const unsigned char* bytes) { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
 
 TEST(CallingPaths, ANullTextByReferenceIsAnEmptyBufferOfCapacityZero) {
   using ByReference = void (*)(unsigned char*, unsigned char*, uint16_t);
@@ -53,7 +53,7 @@ TEST(CallingPaths, ATextResultMayGoIntoTheBufferOfItsOwnArgument) {
   for (const Case& c : cases) {
     std::string buffer = text(c.argument);
     c.call(reinterpret_cast<unsigned char*>(buffer.data()));
-    EXPECT_EQ(lengthPrefixed(reinterpret_cast<const unsigned char*>(buffer.data())), c.expected) << c.name;
+    EXPECT_EQ(LengthPrefixed(reinterpret_cast<const unsigned char*>(buffer.data())), c.expected) << c.name;
   }
 }
 
@@ -70,7 +70,7 @@ TEST(CallingPaths, AFrameShorterThanTheArgumentsAndResultPointerRunsNothing) {
   }
   EXPECT_EQ(*host.at(result), 0x77);
   EXPECT_EQ(mv_call16(12, stack, 6, host.api(), &registers), 2);
-  EXPECT_EQ(lengthPrefixed(host.at(result)), "TRUE");
+  EXPECT_EQ(LengthPrefixed(host.at(result)), "TRUE");
 
   host.clearStack();
   host.push16(5);

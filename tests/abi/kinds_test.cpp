@@ -14,7 +14,7 @@ namespace {
 template <class Slot>
 bool load(Slot& slot, testing::Host16& host, std::uint32_t far) {
   unsigned char slots[4];
-  writeDword(slots, far);
+  WriteDword(slots, far);
   Host16 memory(*host.api());
   return slot.load(slots, memory);
 }

@@ -13,16 +13,16 @@ namespace {
 
 using mervant::testing::Host16;
 
-std::string lengthPrefixed(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
-std::uint32_t dxax(const MvRegisters16& r) { return (static_cast<std::uint32_t>(r.dx) << 16) | r.ax; }
+std::string LengthPrefixed(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::uint32_t Dxax(const MvRegisters16& r) { return (static_cast<std::uint32_t>(r.dx) << 16) | r.ax; }
 
 TEST(Paths, TextByReferenceIsChangedInPlaceWithinItsCapacity) {
   // C: RSTRIP(result, s, capacity)
   unsigned char s[8] = {6, 'a', 'b', ' ', '\t', '\r', ' ', 0xEE};
   unsigned char result[256];
   ::RSTRIP(result, s, 6);
-  EXPECT_EQ(lengthPrefixed(result), "ab");
-  EXPECT_EQ(lengthPrefixed(s), "ab");
+  EXPECT_EQ(LengthPrefixed(result), "ab");
+  EXPECT_EQ(LengthPrefixed(s), "ab");
   EXPECT_EQ(s[7], 0xEE);
 
   // 16-bit: the far pointer, then the capacity word, pushed in that order.
@@ -34,8 +34,8 @@ TEST(Paths, TextByReferenceIsChangedInPlaceWithinItsCapacity) {
   host.push16(7);
   MvRegisters16 registers{};
   ASSERT_EQ(mv_call16(16, host.stack(), host.stackBytes(), host.api(), &registers), 6);  // STRIP
-  EXPECT_EQ(lengthPrefixed(host.at(var)), "xy");
-  EXPECT_EQ(lengthPrefixed(host.at(out)), "xy");
+  EXPECT_EQ(LengthPrefixed(host.at(var)), "xy");
+  EXPECT_EQ(LengthPrefixed(host.at(out)), "xy");
 }
 
 TEST(Paths, RealsTravelAsSixBytesAndComeBackInAxBxDx) {
@@ -62,7 +62,7 @@ TEST(Paths, RealsTravelAsSixBytesAndComeBackInAxBxDx) {
   host.push32(out);
   host.pushReal48(expected);
   ASSERT_EQ(mv_call16(32, host.stack(), host.stackBytes(), host.api(), &registers), 6);
-  EXPECT_EQ(lengthPrefixed(host.at(out)), "0.100000000000022737");
+  EXPECT_EQ(LengthPrefixed(host.at(out)), "0.100000000000022737");
 }
 
 TEST(Paths, OutputVariablesAreWrittenAsWords) {
@@ -96,18 +96,18 @@ TEST(Paths, ThirtyTwoBitResultsComeBackInDxAx) {
   host.push16(177);
   MvRegisters16 registers{};
   ASSERT_EQ(mv_call16(53, host.stack(), host.stackBytes(), host.api(), &registers), 6);
-  EXPECT_EQ(dxax(registers), 32767u);
+  EXPECT_EQ(Dxax(registers), 32767u);
 
   host.clearStack();
   host.push32(static_cast<std::uint32_t>(-5));
   host.push32(7);
   ASSERT_EQ(mv_call16(41, host.stack(), host.stackBytes(), host.api(), &registers), 8);  // MIN
-  EXPECT_EQ(static_cast<std::int32_t>(dxax(registers)), -5);
+  EXPECT_EQ(static_cast<std::int32_t>(Dxax(registers)), -5);
 
   host.clearStack();
   host.push32(host.placeText("$FFFFFFFF"));
   ASSERT_EQ(mv_call16(37, host.stack(), host.stackBytes(), host.api(), &registers), 4);  // STRINT
-  EXPECT_EQ(dxax(registers), 0xFFFFFFFFu);
+  EXPECT_EQ(Dxax(registers), 0xFFFFFFFFu);
 }
 
 TEST(Paths, CharactersAndEightBitResultsUseTheLowByte) {
@@ -126,7 +126,7 @@ TEST(Paths, ZeroTerminatedTextsAreReadNoFurtherThanTheRoutineNeeds) {
   ::ZEROSTRTOSTR(result, nullptr);
   EXPECT_EQ(result[0], 0);
   ::ZEROSTRTOSTR(result, "abc");
-  EXPECT_EQ(lengthPrefixed(result), "abc");
+  EXPECT_EQ(LengthPrefixed(result), "abc");
 
   Host16 host;
   const std::string text(300, 'z');
@@ -136,7 +136,7 @@ TEST(Paths, ZeroTerminatedTextsAreReadNoFurtherThanTheRoutineNeeds) {
   host.push32(source);
   MvRegisters16 registers{};
   ASSERT_EQ(mv_call16(43, host.stack(), host.stackBytes(), host.api(), &registers), 4);
-  EXPECT_EQ(lengthPrefixed(host.at(out)), std::string(254, 'z'));
+  EXPECT_EQ(LengthPrefixed(host.at(out)), std::string(254, 'z'));
 
   host.clearStack();
   host.push32(out);
@@ -185,9 +185,9 @@ TEST(Paths, EightBitWidthsAndCountsUseOnlyTheLowByteOfTheirSlot) {
   ::F(result, abc, 256);  // acts as 0
   EXPECT_EQ(result[0], 0);
   ::STROF(result, 0x100 | '*', 259);
-  EXPECT_EQ(lengthPrefixed(result), "***");
+  EXPECT_EQ(LengthPrefixed(result), "***");
   ::STRING_ANSI2OEM(result, 256, reinterpret_cast<const unsigned char*>("\x01\xFC"));  // convert: low byte 0
-  EXPECT_EQ(lengthPrefixed(result), "\xFC");
+  EXPECT_EQ(LengthPrefixed(result), "\xFC");
   // 16-bit widths are signed: RIGHT with -1 gives the empty text.
   ::RIGHT(result, abc, -1);
   EXPECT_EQ(result[0], 0);

@@ -84,11 +84,11 @@ struct Outcome {
 Outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
   TextSource in(input);
   TextSink out, err;
-  const int status = mervant::cli::runCommand(arguments, in, out, err);
+  const int status = mervant::cli::RunCommand(arguments, in, out, err);
   return {status, out.text, err.text};
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
+std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -104,11 +104,11 @@ struct BatchOutcome {
   std::vector<std::string> answers;
   std::string err;
 };
-BatchOutcome batch(const std::string& input, const std::vector<std::string>& options = {}) {
+BatchOutcome Batch(const std::string& input, const std::vector<std::string>& options = {}) {
   std::vector<std::string> arguments = options;
   arguments.push_back("--batch");
   const Outcome r = run(arguments, input);
-  return {r.status, linesOf(r.out), r.err};
+  return {r.status, LinesOf(r.out), r.err};
 }
 
 struct Call {
@@ -228,7 +228,7 @@ TEST(CommandLine, NumbersOutsideTheirSlotAreRefused) {
 }
 
 TEST(CommandLine, BatchAnswersEveryLineAndGoesOnAfterAnError) {
-  const BatchOutcome r = batch("BOOLSTR 1\nNOSUCH 3\nBOOLSTR\n'BOOLSTR' \"0\"\nBOOLSTR 'unclosed\n'' 1\n");
+  const BatchOutcome r = Batch("BOOLSTR 1\nNOSUCH 3\nBOOLSTR\n'BOOLSTR' \"0\"\nBOOLSTR 'unclosed\n'' 1\n");
   EXPECT_EQ(r.status, 2);
   ASSERT_EQ(r.answers.size(), 6u);
   EXPECT_EQ(r.answers[0], "TRUE");
@@ -244,15 +244,15 @@ TEST(CommandLine, BatchAnswersEveryLineAndGoesOnAfterAnError) {
 // no answer and leaves the status alone; a '#' anywhere else is an ordinary character. A byte
 // order mark at the start of the input, or of a routine's name, is passed over.
 TEST(CommandLine, BatchSkipsEmptyLinesAndComments) {
-  const BatchOutcome r = batch(
+  const BatchOutcome r = Batch(
       "\xEF\xBB\xBF# made by hand\n\n \t\nBOOLSTR 1\n  # indented\r\n\t#\nUPSTR a#b\nBOOLSTR 0 # no comment\n"
       "\xEF\xBB\xBF" "BOOLSTR 0\n#last");
   EXPECT_EQ(r.answers, (std::vector<std::string>{"TRUE", "A#B", "error: BOOLSTR takes 1 argument (boolean), 4 given",
                                                  "FALSE"}));
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(batch("# only a comment\n\n").answers, std::vector<std::string>{});
-  EXPECT_EQ(batch("# only a comment\n\n").status, 0);
-  EXPECT_EQ(batch("\xEF\xBB\xBF" "BOOLSTR 1\n").answers, std::vector<std::string>{"TRUE"});
+  EXPECT_EQ(Batch("# only a comment\n\n").answers, std::vector<std::string>{});
+  EXPECT_EQ(Batch("# only a comment\n\n").status, 0);
+  EXPECT_EQ(Batch("\xEF\xBB\xBF" "BOOLSTR 1\n").answers, std::vector<std::string>{"TRUE"});
   EXPECT_EQ(run({"\xEF\xBB\xBF" "DATESTR", "3220"}).out, "24.12.96\n");
 }
 
@@ -269,15 +269,15 @@ TEST(CommandLine, BatchStatusIsTheWorstOfItsLines) {
       {"STRDEZ 1e39\nNOSUCH\n", 2},
       {"BOOLSTR 1\nBOOLSTR 99999\nBOOLSTR 1\n", 2},
   };
-  for (const auto& c : cases) EXPECT_EQ(batch(c.input).status, c.status) << c.input;
+  for (const auto& c : cases) EXPECT_EQ(Batch(c.input).status, c.status) << c.input;
 }
 
 // Lines end at LF or at the end of the input; a CR before the end is not part of the line.
 TEST(CommandLine, BatchLinesEndAtLineFeedWithOrWithoutCarriageReturn) {
-  EXPECT_EQ(batch("BOOLSTR 1\r\nUPSTR 'a b'\r\nBOOLSTR 0\r").answers,
+  EXPECT_EQ(Batch("BOOLSTR 1\r\nUPSTR 'a b'\r\nBOOLSTR 0\r").answers,
             (std::vector<std::string>{"TRUE", "A B", "FALSE"}));
-  EXPECT_EQ(batch("UPSTR a\rb\n").answers, (std::vector<std::string>{"A\\rB"})) << "a CR inside stays";
-  EXPECT_EQ(batch("\r\nBOOLSTR 1\r\n").answers, (std::vector<std::string>{"TRUE"})) << "an empty line is skipped";
+  EXPECT_EQ(Batch("UPSTR a\rb\n").answers, (std::vector<std::string>{"A\\rB"})) << "a CR inside stays";
+  EXPECT_EQ(Batch("\r\nBOOLSTR 1\r\n").answers, (std::vector<std::string>{"TRUE"})) << "an empty line is skipped";
 }
 
 // Longer lines than the limit are answered as an error without being held; every line gets its
@@ -292,8 +292,8 @@ TEST(CommandLine, BatchRefusesLinesBeyondTheLimit) {
                               std::string(limit + 1, 'y');
     TextSource in(input, piece);
     TextSink out, err;
-    EXPECT_EQ(mervant::cli::runBatch(in, out, err, {}), 2);
-    const std::vector<std::string> answers = linesOf(out.text);
+    EXPECT_EQ(mervant::cli::RunBatch(in, out, err, {}), 2);
+    const std::vector<std::string> answers = LinesOf(out.text);
     ASSERT_EQ(answers.size(), 5u) << "piece " << piece;
     EXPECT_EQ(answers[0], "error: argument 1: a text holds at most 255 characters, this one 16378");
     EXPECT_EQ(answers[1], tooLong);
@@ -355,7 +355,7 @@ TEST(ShellWords, SplitAsAPosixShellDoes) {
 
 // The shell's quoting first, then the text escapes: the help's examples.
 TEST(CommandLine, BatchDecodesTextEscapesAfterTheShellQuoting) {
-  const BatchOutcome r = batch("UPSTR 'a\\tb'\nUPSTR \"a\\tb\"\nUPSTR \"a\\\\tb\"\nUPSTR a\\\\tb\nUPSTR 'a\\\\tb'\n"
+  const BatchOutcome r = Batch("UPSTR 'a\\tb'\nUPSTR \"a\\tb\"\nUPSTR \"a\\\\tb\"\nUPSTR a\\\\tb\nUPSTR 'a\\\\tb'\n"
                                "UPSTR \"a\\\"b\"\nUPSTR a\\\nUPSTR ''\n");
   EXPECT_EQ(r.answers, (std::vector<std::string>{"A\\tB", "A\\tB", "A\\tB", "A\\tB", "A\\\\TB", "A\"B",
                                                  "error: a backslash at the end of the line", ""}));
@@ -405,7 +405,7 @@ TEST(CommandLine, ErrorsShowTheOffendingInputEscaped) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("mervant: " + c.message, 0), 0u) << r.err;
   }
-  EXPECT_EQ(batch("'N\x01' 1\n").answers[0], "error: unknown routine 'N\\x01' (mervant --list shows them)");
+  EXPECT_EQ(Batch("'N\x01' 1\n").answers[0], "error: unknown routine 'N\\x01' (mervant --list shows them)");
 }
 
 // A failed write ends the run at once, with one message and status 2, whatever was asked.
@@ -427,7 +427,7 @@ TEST(CommandLine, AFailedWriteIsReportedOnceWithStatusTwo) {
   for (const auto& c : cases) {
     TextSource in(many, 4096);
     TextSink out(c.room, c.failure), err;
-    EXPECT_EQ(mervant::cli::runCommand(c.arguments, in, out, err), 2) << c.arguments[0];
+    EXPECT_EQ(mervant::cli::RunCommand(c.arguments, in, out, err), 2) << c.arguments[0];
     EXPECT_EQ(err.text, std::string("mervant: cannot write standard output: ") + c.message + "\n");
     EXPECT_LT(in.consumed(), many.size() / 2) << "the run ends after the failed write";
   }
@@ -436,7 +436,7 @@ TEST(CommandLine, AFailedWriteIsReportedOnceWithStatusTwo) {
 TEST(CommandLine, AFailedReadIsReportedAfterTheAnswersSoFar) {
   TextSource in("BOOLSTR 1\nBOOLSTR 0\nBOOLS", std::string::npos, EISDIR);
   TextSink out, err;
-  EXPECT_EQ(mervant::cli::runCommand({"--batch"}, in, out, err), 2);
+  EXPECT_EQ(mervant::cli::RunCommand({"--batch"}, in, out, err), 2);
   EXPECT_EQ(out.text, "TRUE\nFALSE\n");
   EXPECT_EQ(err.text, "mervant: cannot read standard input: Is a directory\n");
 }
@@ -448,21 +448,21 @@ TEST(CommandLine, BatchAnswersAreWrittenWhenNoMoreInputIsReady) {
   for (int i = 0; i < 1000; ++i) many += "BOOLSTR 1\n";
   TextSource ready(many, 64);
   TextSink out, err;
-  EXPECT_EQ(mervant::cli::runBatch(ready, out, err, {}), 0);
+  EXPECT_EQ(mervant::cli::RunBatch(ready, out, err, {}), 0);
   EXPECT_EQ(out.writes, 1u);
   EXPECT_EQ(out.text.size(), 5000u);
 
   TextSource slow("BOOLSTR 1\nBOOLSTR 0\nBOOLSTR 1\n", 20);
   TextSink answers;
   slow.arriveSlowly(answers.text);
-  EXPECT_EQ(mervant::cli::runBatch(slow, answers, err, {}), 0);
+  EXPECT_EQ(mervant::cli::RunBatch(slow, answers, err, {}), 0);
   EXPECT_EQ(slow.outputAtReads, (std::vector<std::string>{"", "TRUE\nFALSE\n", "TRUE\nFALSE\nTRUE\n"}));
 
   // A terminal sees each answer as it is made.
   TextSource lines("BOOLSTR 1\nNOSUCH\n" + std::string(20000, 'x') + "\nBOOLSTR 0\n");
   TextSink terminal;
   terminal.interactive = true;
-  EXPECT_EQ(mervant::cli::runBatch(lines, terminal, err, {}), 2);
+  EXPECT_EQ(mervant::cli::RunBatch(lines, terminal, err, {}), 2);
   EXPECT_EQ(terminal.writes, 4u);
 }
 
@@ -494,7 +494,7 @@ TEST(CommandLine, FailuresInsideARoutineAreReportedWithStatusOne) {
   const Outcome r = run({"STRDEZ", "1e39"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "mervant: EOverflow: \xC3\x9C" "berlauf bei Gleitkomma-Operation\n");
-  EXPECT_EQ(batch("STRDEZ 1e39\n").answers[0], "error: EOverflow: \xC3\x9C" "berlauf bei Gleitkomma-Operation");
+  EXPECT_EQ(Batch("STRDEZ 1e39\n").answers[0], "error: EOverflow: \xC3\x9C" "berlauf bei Gleitkomma-Operation");
 }
 
 TEST(CommandLine, TextsAreCheckedAgainstTheWindowsCharacterSet) {

@@ -21,7 +21,7 @@ constexpr int kClosed = -1;
 constexpr int kCaptured = -2;
 
 // A file in memory holding `text`, read from its start; closed on exec.
-int memoryFile(const std::string& text = "") {
+int MemoryFile(const std::string& text = "") {
   const int file = memfd_create("mervant-test", MFD_CLOEXEC);
   EXPECT_GE(file, 0);
   EXPECT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -29,7 +29,7 @@ int memoryFile(const std::string& text = "") {
   return file;
 }
 
-std::string contentsOf(int file) {
+std::string ContentsOf(int file) {
   std::string text;
   char buffer[4096];
   lseek(file, 0, SEEK_SET);
@@ -56,8 +56,8 @@ Finished runProgram(const std::vector<std::string>& arguments, int in, int out, 
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const int capturedOut = out == kCaptured ? memoryFile() : -1;
-  const int capturedErr = errOut == kCaptured ? memoryFile() : -1;
+  const int capturedOut = out == kCaptured ? MemoryFile() : -1;
+  const int capturedErr = errOut == kCaptured ? MemoryFile() : -1;
   const int childOut = out == kCaptured ? capturedOut : out;
 
   const pid_t child = fork();
@@ -88,12 +88,12 @@ Finished runProgram(const std::vector<std::string>& arguments, int in, int out, 
   if (WIFEXITED(status)) finished.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) finished.signal = WTERMSIG(status);
   finished.peakKilobytes = usage.ru_maxrss;
-  if (capturedOut >= 0) finished.out = contentsOf(capturedOut);
-  if (capturedErr >= 0) finished.err = contentsOf(capturedErr);
+  if (capturedOut >= 0) finished.out = ContentsOf(capturedOut);
+  if (capturedErr >= 0) finished.err = ContentsOf(capturedErr);
   return finished;
 }
 
-std::string manyLines(std::size_t count) {
+std::string ManyLines(std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += "BOOLSTR 1\n";
   return text;
@@ -102,7 +102,7 @@ std::string manyLines(std::size_t count) {
 TEST(CommandProgram, AClosedOrFullStandardOutputEndsWithStatusTwo) {
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  const int input = memoryFile(manyLines(1000));
+  const int input = MemoryFile(ManyLines(1000));
   const struct {
     std::vector<std::string> arguments;
     int out;
@@ -138,7 +138,7 @@ TEST(CommandProgram, ADirectoryAsStandardInputEndsWithStatusTwo) {
 // A reader that went away: SIGPIPE ends the command as usual, and when SIGPIPE is ignored the
 // failed write does, instead of the command working on through its input.
 TEST(CommandProgram, AClosedPipeEndsTheRun) {
-  const int input = memoryFile(manyLines(1000000));
+  const int input = MemoryFile(ManyLines(1000000));
   for (const bool ignored : {false, true}) {
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
@@ -158,7 +158,7 @@ TEST(CommandProgram, AClosedPipeEndsTheRun) {
 }
 
 // Feeds the command through a pipe, from a thread: `head`, `fill` bytes of 'a', then `tail`.
-Finished runOnPipedInput(const std::string& head, std::size_t fill, const std::string& tail) {
+Finished RunOnPipedInput(const std::string& head, std::size_t fill, const std::string& tail) {
   int pipeEnds[2];
   EXPECT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
   std::thread writer([&] {
@@ -185,7 +185,7 @@ TEST(CommandProgram, NonBlockingInputAndOutputAreWaitedFor) {
   fcntl(input[0], F_SETFL, O_NONBLOCK);
   fcntl(output[1], F_SETFL, O_NONBLOCK);
   std::thread writer([&] {
-    const std::string lines = manyLines(1000);
+    const std::string lines = ManyLines(1000);
     for (int i = 0; i < 100; ++i) {
       EXPECT_EQ(write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
       if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -218,8 +218,8 @@ TEST(CommandProgram, AHugeLineTakesNoMoreMemoryThanAShortOne) {
   struct sigaction ignore{}, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
-  const Finished small = runOnPipedInput("UPSTR ", 10, "\nBOOLSTR 1\n");
-  const Finished huge = runOnPipedInput("UPSTR ", 64u << 20, "\nBOOLSTR 1\n");
+  const Finished small = RunOnPipedInput("UPSTR ", 10, "\nBOOLSTR 1\n");
+  const Finished huge = RunOnPipedInput("UPSTR ", 64u << 20, "\nBOOLSTR 1\n");
   sigaction(SIGPIPE, &previous, nullptr);
   EXPECT_EQ(small.out, "AAAAAAAAAA\nTRUE\n");
   EXPECT_EQ(huge.out, "error: line longer than 16384 bytes\nTRUE\n");
@@ -274,7 +274,7 @@ TEST(CommandProgram, BoxesWithoutAToolkitWriteTheirTextsEscaped) {
 TEST(CommandProgram, ABoxStandardErrorDidNotTakeIsNotLostSilently) {
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  const int input = memoryFile("ERRORWINDOW wichtig ''\nBOOLSTR 1\n");
+  const int input = MemoryFile("ERRORWINDOW wichtig ''\nBOOLSTR 1\n");
   for (const int err : {full, kClosed}) {
     EXPECT_EQ(runProgram({"--toolkit=none", "ERRORWINDOW", "wichtig", ""}, kClosed, kCaptured, false, err).exitStatus, 2);
     EXPECT_EQ(runProgram({"--status", "--toolkit=none", "ERRORWINDOW", "wichtig", ""}, kClosed, kCaptured, false, err)
@@ -294,7 +294,7 @@ TEST(CommandProgram, ABoxStandardErrorDidNotTakeIsNotLostSilently) {
 // In --batch the answers so far are written out before a routine starts a program or shows a
 // window, so that they come before what the program prints.
 TEST(CommandProgram, BatchAnswersComeBeforeAStartedProgramsOutput) {
-  const int input = memoryFile("BOOLSTR 1\nWAITEXEC 'echo child-output' 0\nBOOLSTR 0\nMELDEWINDOW '' Hinweis ''\n");
+  const int input = MemoryFile("BOOLSTR 1\nWAITEXEC 'echo child-output' 0\nBOOLSTR 0\nMELDEWINDOW '' Hinweis ''\n");
   const Finished r = runProgram({"--toolkit=none", "--batch"}, input, kCaptured);
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.out, "TRUE\nchild-output\n0\nFALSE\n\n");

@@ -300,7 +300,7 @@ TEST_F(FileDialogs, EveryCallingPathReachesTheRoutines) {
   for (const std::string& line : {"true\t" + in("gr\xC3\xBC\xC3\x9F" "e.txt"), std::string("false\t")}) {
     cli::MemorySource input;
     cli::MemorySink out, err;
-    EXPECT_EQ(cli::runCommand({"DOFILEOPEN", "0", "", "Texte\\0*.TXT", "Laden"}, input, out, err), 0) << err.text;
+    EXPECT_EQ(cli::RunCommand({"DOFILEOPEN", "0", "", "Texte\\0*.TXT", "Laden"}, input, out, err), 0) << err.text;
     EXPECT_EQ(out.text, line + "\n");
   }
 }

@@ -599,7 +599,7 @@ TEST_F(Files, EveryCallingPathReachesTheRoutines) {
   for (const auto& [arguments, line] : calls) {
     cli::MemorySource in;
     cli::MemorySink out, err;
-    EXPECT_EQ(cli::runCommand(arguments, in, out, err), 0) << err.text;
+    EXPECT_EQ(cli::RunCommand(arguments, in, out, err), 0) << err.text;
     EXPECT_EQ(out.text, line + "\n");
   }
   EXPECT_TRUE(fs::exists(greeting));

@@ -38,7 +38,7 @@ using testing::RunProgram;
 using testing::XTools;
 
 // The children of this process that still exist (zombies included), in order.
-std::vector<pid_t> children() {
+std::vector<pid_t> Children() {
   std::vector<pid_t> found;
   DIR* proc = ::opendir("/proc");
   while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
@@ -200,7 +200,7 @@ TEST_F(DesktopToolkitTest, ABoxDestroyedByAnotherClientGivesTheClosedAnswer) {
 }
 
 TEST_F(DesktopToolkitTest, AnXServerThatGoesAwayUnderAnOpenBoxLeavesTheHostRunning) {
-  const std::vector<pid_t> before = children();
+  const std::vector<pid_t> before = Children();
   testing::TestXServer own(true);
   ASSERT_FALSE(own.display().empty());
   ::setenv("DISPLAY", own.display().c_str(), 1);
@@ -215,7 +215,7 @@ TEST_F(DesktopToolkitTest, AnXServerThatGoesAwayUnderAnOpenBoxLeavesTheHostRunni
   // The next window finds no display: no helper, nothing left behind.
   EXPECT_FALSE(toolkit.available());
   EXPECT_EQ(toolkit.helperPid(), -1);
-  EXPECT_EQ(children(), before);
+  EXPECT_EQ(Children(), before);
 }
 
 // Once the X server was lost, the next window tries the display again: a server started again on
@@ -327,13 +327,13 @@ TEST_F(DesktopToolkitTest, ADisplayThatNeverAnswersCostsOnlyTheStartUpWait) {
   ASSERT_GE(number, 0);
   ASSERT_EQ(::listen(listener, 4), 0);
   ::setenv("DISPLAY", ("127.0.0.1:" + std::to_string(number)).c_str(), 1);
-  const std::vector<pid_t> before = children();
+  const std::vector<pid_t> before = Children();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(toolkit.available());
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GT(waited, 2s);
   EXPECT_LT(waited, 5s);
-  EXPECT_EQ(children(), before);
+  EXPECT_EQ(Children(), before);
   // Not tried again: the next window goes straight to the terminal or none.
   EXPECT_FALSE(toolkit.available());
   EXPECT_LT(std::chrono::steady_clock::now() - start, waited + 1s);
@@ -341,12 +341,12 @@ TEST_F(DesktopToolkitTest, ADisplayThatNeverAnswersCostsOnlyTheStartUpWait) {
 }
 
 TEST_F(DesktopToolkitTest, WithoutADisplayNoHelperStarts) {
-  const std::vector<pid_t> before = children();
+  const std::vector<pid_t> before = Children();
   for (const char* display : {static_cast<const char*>(nullptr), ""}) {
     platform::DesktopToolkit fresh(MERVANT_TEST_HELPER);
     display ? ::setenv("DISPLAY", display, 1) : ::unsetenv("DISPLAY");
     EXPECT_FALSE(fresh.available());
-    EXPECT_EQ(children(), before);
+    EXPECT_EQ(Children(), before);
   }
 }
 
@@ -365,7 +365,7 @@ TEST_F(DesktopToolkitTest, AHelperOfAnotherProtocolVersionIsRefusedWithOneLine) 
   const std::string path = made.string() + "/mervant-desktop";
   std::ofstream(path) << "#!/bin/sh\nprintf '" << octal << "' >&3\nexec sleep 30\n";
   ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
-  const std::vector<pid_t> before = children();
+  const std::vector<pid_t> before = Children();
   CapturedStandardError err;
   platform::DesktopToolkit older(path);
   EXPECT_FALSE(older.available());
@@ -375,7 +375,7 @@ TEST_F(DesktopToolkitTest, AHelperOfAnotherProtocolVersionIsRefusedWithOneLine) 
   EXPECT_FALSE(another.available());
   EXPECT_EQ(err.text(), "mervant: the desktop helper " + path + " speaks protocol version 1, this library version " +
                             std::to_string(desktop::kProtocolVersion) + "; the windows are shown without it\n");
-  EXPECT_EQ(children(), before);
+  EXPECT_EQ(Children(), before);
 }
 
 // A helper killed while a gauge window is open is reaped by the next call that finds it gone,
@@ -388,7 +388,7 @@ TEST_F(DesktopToolkitTest, AKilledHelperIsReapedWhenACallFindsItGone) {
   siginfo_t ended{};
   ::waitid(P_PID, static_cast<id_t>(helper), &ended, WEXITED | WNOWAIT);  // a zombie now
   GAUGEWINDOW("Kopieren", 20);
-  const std::vector<pid_t> left = children();
+  const std::vector<pid_t> left = Children();
   EXPECT_EQ(std::count(left.begin(), left.end(), helper), 0) << "the helper was left a zombie";
   CLOSEGAUGE();
 }

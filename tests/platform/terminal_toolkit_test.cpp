@@ -103,9 +103,9 @@ class TerminalChild {
   std::string screen_;
 };
 
-bool cooked(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0; }
+bool Cooked(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0; }
 
-int askOnTheTerminal() {
+int AskOnTheTerminal() {
   platform::TerminalToolkit terminal;
   platform::ScopedToolkit use(terminal);
   return JANEIN("Weiter?", "Daten gehen verloren") ? 10 : 11;
@@ -122,18 +122,18 @@ TEST(TerminalToolkit, TheBoxIsFramedTextWithItsButtonsAsKeys) {
                         Case{"x\x1b[Aj", 10}, Case{"\x1b[1;5Cn", 11}, Case{"\t\r", 11}, Case{"\t\t\r", 10},
                         Case{"\x1b[C\r", 11}, Case{"\x1b[C\x1b[D\r", 10}, Case{"\x1b[Z\r", 11}, Case{"\tj", 10},
                         Case{"\t\x1b", 11}}) {
-    TerminalChild child(askOnTheTerminal);
+    TerminalChild child(AskOnTheTerminal);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.waitFor("Escape: Nein")) << child.screen();
-    EXPECT_FALSE(cooked(child.settings()));
+    EXPECT_FALSE(Cooked(child.settings()));
     child.type(c.keys);
     EXPECT_EQ(child.wait(), c.status) << c.keys;
-    EXPECT_TRUE(cooked(child.settings()));
+    EXPECT_TRUE(Cooked(child.settings()));
   }
 }
 
 TEST(TerminalToolkit, TheFrameShowsCaptionIconTextAndButtons) {
-  TerminalChild child(askOnTheTerminal);
+  TerminalChild child(AskOnTheTerminal);
   ASSERT_TRUE(child.waitFor("Escape: Nein"));
   const std::string expected =
       "+- Best\xC3\xA4tigen -----------------+\n"
@@ -159,7 +159,7 @@ TEST(TerminalToolkit, TheFrameShowsCaptionIconTextAndButtons) {
 TEST(TerminalToolkit, TheFocusIsDrawnInPlaceWhereTheCursorMoves) {
   TerminalChild child([] {
     ::setenv("TERM", "xterm", 1);
-    return askOnTheTerminal();
+    return AskOnTheTerminal();
   });
   ASSERT_TRUE(child.waitFor("Escape: Nein")) << child.screen();
   child.type("\x1b[C");
@@ -220,26 +220,26 @@ TEST(TerminalToolkit, ControlCharactersAreShownNotSent) {
 
 TEST(TerminalToolkit, ASignalGivesTheTerminalBackBeforeItEndsTheProcess) {
   for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
-    TerminalChild child(askOnTheTerminal);
+    TerminalChild child(AskOnTheTerminal);
     ASSERT_TRUE(child.waitFor("Escape: Nein"));
-    ASSERT_FALSE(cooked(child.settings()));
+    ASSERT_FALSE(Cooked(child.settings()));
     child.signal(number);
     EXPECT_EQ(child.wait(), 128 + number);
-    EXPECT_TRUE(cooked(child.settings())) << number;
+    EXPECT_TRUE(Cooked(child.settings())) << number;
   }
 }
 
 // A stop that does not stop (the box's process group has no shell to continue it) leaves the
 // box open and in raw mode.
 TEST(TerminalToolkit, ABoxGoesOnAfterAStopThatDidNotStop) {
-  TerminalChild child(askOnTheTerminal);
+  TerminalChild child(AskOnTheTerminal);
   ASSERT_TRUE(child.waitFor("Escape: Nein"));
   child.signal(SIGTSTP);
   std::this_thread::sleep_for(50ms);
-  EXPECT_FALSE(cooked(child.settings()));
+  EXPECT_FALSE(Cooked(child.settings()));
   child.type("j");
   EXPECT_EQ(child.wait(), 10);
-  EXPECT_TRUE(cooked(child.settings()));
+  EXPECT_TRUE(Cooked(child.settings()));
 }
 
 TEST(TerminalToolkit, TheCommandLineAsksOnTheTerminal) {
@@ -261,7 +261,7 @@ TEST(TerminalToolkit, TheHostsSignalHandlersComeBackAfterTheBox) {
     own.sa_handler = [](int) { interrupted = 1; };
     ::sigaction(SIGINT, &own, nullptr);
     ::signal(SIGHUP, SIG_IGN);
-    const int answer = askOnTheTerminal();
+    const int answer = AskOnTheTerminal();
     struct sigaction now{};
     ::sigaction(SIGINT, nullptr, &now);
     struct sigaction hangUp{};
@@ -333,7 +333,7 @@ TEST(TerminalToolkit, TheChooserIsALinePromptThatAsksAgainForARefusedName) {
     child.type(cancel);
     EXPECT_EQ(child.wait(), 11);
     EXPECT_TRUE(child.waitFor("Antwort=.")) << child.screen();
-    EXPECT_TRUE(cooked(child.settings()));
+    EXPECT_TRUE(Cooked(child.settings()));
   }
 }
 

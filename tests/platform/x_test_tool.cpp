@@ -12,7 +12,7 @@
 
 namespace {
 
-int scrollLock(Display* display, bool on) {
+int ScrollLock(Display* display, bool on) {
   int index = 2;
   XkbGetNamedIndicator(display, XInternAtom(display, "Scroll Lock", False), &index, nullptr, nullptr, nullptr);
   XKeyboardControl control{};
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     mervant::testing::SendCloseRequest(display, std::strtoul(argv[2], nullptr, 0));
     status = 0;
   } else if (argc == 3 && std::strcmp(argv[1], "scroll-lock") == 0) {
-    status = scrollLock(display, std::strcmp(argv[2], "on") == 0);
+    status = ScrollLock(display, std::strcmp(argv[2], "on") == 0);
   } else {
     std::fprintf(stderr, "usage: x_test_tool close WINDOW | scroll-lock on|off\n");
   }

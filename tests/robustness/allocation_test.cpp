@@ -38,7 +38,7 @@ namespace {
 thread_local volatile bool counting = false;
 thread_local std::size_t allocations = 0;
 
-void noteAllocation() noexcept {
+void NoteAllocation() noexcept {
   if (counting) ++allocations;
 }
 
@@ -50,9 +50,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(co
                                                          void (*onRelease)(const volatile void*));
 
 namespace {
-void onAllocation(const volatile void*, std::size_t) { noteAllocation(); }
-void onRelease(const volatile void*) {}
-[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+void OnAllocation(const volatile void*, std::size_t) { NoteAllocation(); }
+void OnRelease(const volatile void*) {}
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnRelease);
 }  // namespace
 
 #else
@@ -65,36 +65,36 @@ extern "C" void* __libc_realloc(void* pointer, std::size_t size);
 extern "C" void __libc_free(void* pointer);
 
 extern "C" void* malloc(std::size_t size) {
-  noteAllocation();
+  NoteAllocation();
   return __libc_malloc(size);
 }
 extern "C" void* calloc(std::size_t count, std::size_t size) {
-  noteAllocation();
+  NoteAllocation();
   return __libc_calloc(count, size);
 }
 extern "C" void* realloc(void* pointer, std::size_t size) {
-  noteAllocation();
+  NoteAllocation();
   return __libc_realloc(pointer, size);
 }
 extern "C" void free(void* pointer) { __libc_free(pointer); }
 
 namespace {
-void* allocateOrThrow(std::size_t size) {
-  noteAllocation();
+void* AllocateOrThrow(std::size_t size) {
+  NoteAllocation();
   void* p = __libc_malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
-void* allocateOrNull(std::size_t size) noexcept {
-  noteAllocation();
+void* AllocateOrNull(std::size_t size) noexcept {
+  NoteAllocation();
   return __libc_malloc(size == 0 ? 1 : size);
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return allocateOrThrow(size); }
-void* operator new[](std::size_t size) { return allocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
 void operator delete(void* p) noexcept { __libc_free(p); }
 void operator delete[](void* p) noexcept { __libc_free(p); }
 void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }

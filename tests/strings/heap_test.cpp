@@ -13,33 +13,33 @@
 namespace mervant {
 namespace {
 
-std::string blockBytes(StringRef ref) { return std::string(reinterpret_cast<const char*>(ref), ref[0] + 1u); }
+std::string BlockBytes(StringRef ref) { return std::string(reinterpret_cast<const char*>(ref), ref[0] + 1u); }
 
 TEST(HeapStrings, EmptyTextIsTheNullReference) {
-  const std::size_t before = heap::bytesInUse();
+  const std::size_t before = heap::BytesInUse();
   EXPECT_EQ(STORESTR(ShortString()), nullptr);
   EXPECT_EQ(GETSTR(nullptr), ShortString());
   StringRef ref = nullptr;
   EXPECT_EQ(REMSTR(&ref), nullptr);
   EXPECT_EQ(ref, nullptr);
-  EXPECT_EQ(heap::bytesInUse(), before);
+  EXPECT_EQ(heap::BytesInUse(), before);
 }
 
 TEST(HeapStrings, BlocksAreExactlyLengthPlusOneBytesInShortStringLayout) {
-  const std::size_t before = heap::bytesInUse();
+  const std::size_t before = heap::BytesInUse();
   StringRef one = STORESTR("x");
-  EXPECT_EQ(blockBytes(one), std::string("\x01x"));
-  EXPECT_EQ(heap::bytesInUse(), before + 2);
+  EXPECT_EQ(BlockBytes(one), std::string("\x01x"));
+  EXPECT_EQ(heap::BytesInUse(), before + 2);
   StringRef full = STORESTR(ShortString(std::string(255, 'q')));
-  EXPECT_EQ(heap::bytesInUse(), before + 2 + 256);
+  EXPECT_EQ(heap::BytesInUse(), before + 2 + 256);
   EXPECT_EQ(GETSTR(full).length(), 255);
   REMSTR(&one);
   REMSTR(&full);
-  EXPECT_EQ(heap::bytesInUse(), before);
+  EXPECT_EQ(heap::BytesInUse(), before);
 }
 
 TEST(HeapStrings, StoringAndReleasingEveryLengthGivesEveryByteBack) {
-  const std::size_t before = heap::bytesInUse();
+  const std::size_t before = heap::BytesInUse();
   StringRef refs[256] = {};
   for (int n = 1; n <= 255; ++n) {
     std::string text(static_cast<std::size_t>(n), '\0');
@@ -51,11 +51,11 @@ TEST(HeapStrings, StoringAndReleasingEveryLengthGivesEveryByteBack) {
     EXPECT_EQ(REMSTR(&refs[n]), nullptr);
     EXPECT_EQ(refs[n], nullptr);
   }
-  EXPECT_EQ(heap::bytesInUse(), before);
+  EXPECT_EQ(heap::BytesInUse(), before);
 }
 
 TEST(HeapStrings, ChangestrReplacesAndReleases) {
-  const std::size_t before = heap::bytesInUse();
+  const std::size_t before = heap::BytesInUse();
   StringRef ref = nullptr;
   EXPECT_EQ(CHANGESTR(&ref, "first"), ref);
   EXPECT_EQ(GETSTR(ref).str(), "first");
@@ -63,7 +63,7 @@ TEST(HeapStrings, ChangestrReplacesAndReleases) {
   EXPECT_EQ(GETSTR(ref).str(), "second text");
   EXPECT_EQ(CHANGESTR(&ref, ShortString()), nullptr);
   EXPECT_EQ(ref, nullptr);
-  EXPECT_EQ(heap::bytesInUse(), before);
+  EXPECT_EQ(heap::BytesInUse(), before);
 }
 
 TEST(HeapStrings, ChangestrOfTheBlocksOwnTextStoresItAgain) {
@@ -134,7 +134,7 @@ TEST(HeapStrings, SixteenBitHostsGetBlocksInTheirGlobalMemory) {
   std::memcpy(&cleared, host.at(variable), 4);
   EXPECT_EQ(cleared, 0u);
   EXPECT_EQ(registers.ax | registers.dx, 0);
-  EXPECT_EQ(heap::bytesInUse(), 0u);
+  EXPECT_EQ(heap::BytesInUse(), 0u);
 }
 
 TEST(HeapStringsDeathTest, SixteenBitHostOutOfGlobalMemoryEndsWithTheOutOfMemoryError) {
@@ -164,12 +164,12 @@ std::uint32_t call16(testing::Host16& host, std::uint16_t ordinal, int removed) 
   return (static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax;
 }
 
-std::uint32_t store16(testing::Host16& host, std::string_view text) {
+std::uint32_t Store16(testing::Host16& host, std::string_view text) {
   host.push32(host.placeText(text));
   return call16(host, 44, 4);
 }
 
-std::string get16(testing::Host16& host, std::uint32_t block) {
+std::string Get16(testing::Host16& host, std::uint32_t block) {
   const std::uint32_t result = host.reserve(256);
   host.push32(result);
   host.push32(block);
@@ -178,37 +178,37 @@ std::string get16(testing::Host16& host, std::uint32_t block) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-void remove16(testing::Host16& host, std::uint32_t block) {
+void Remove16(testing::Host16& host, std::uint32_t block) {
   host.push32(host.place(&block, 4));
   call16(host, 45, 4);
 }
 
 TEST(HeapStrings, EachSixteenBitHostSeesOnlyItsOwnBlocks) {
   testing::Host16 first, second;
-  const std::uint32_t anna = store16(first, "Anna");
-  const std::uint32_t bert = store16(second, "Bert");
+  const std::uint32_t anna = Store16(first, "Anna");
+  const std::uint32_t bert = Store16(second, "Bert");
   ASSERT_EQ(anna, bert) << "both hosts hand out the same far address";
-  EXPECT_EQ(get16(first, anna), "Anna");
-  EXPECT_EQ(get16(second, bert), "Bert");
-  remove16(second, bert);
-  EXPECT_EQ(get16(first, anna), "Anna") << "the other host's release leaves this block alone";
-  remove16(first, anna);
-  EXPECT_EQ(heap::bytesInUse(), 0u);
+  EXPECT_EQ(Get16(first, anna), "Anna");
+  EXPECT_EQ(Get16(second, bert), "Bert");
+  Remove16(second, bert);
+  EXPECT_EQ(Get16(first, anna), "Anna") << "the other host's release leaves this block alone";
+  Remove16(first, anna);
+  EXPECT_EQ(heap::BytesInUse(), 0u);
 }
 
 TEST(HeapStringsDeathTest, OneHostCannotReleaseAnothersBlock) {
   testing::Host16 first, second;
-  const std::uint32_t anna = store16(first, "Anna");
-  EXPECT_EXIT(remove16(second, anna), ::testing::ExitedWithCode(1), "Exception EInvalidPointer in");
-  remove16(first, anna);  // so that the tests after this one start with an empty heap
+  const std::uint32_t anna = Store16(first, "Anna");
+  EXPECT_EXIT(Remove16(second, anna), ::testing::ExitedWithCode(1), "Exception EInvalidPointer in");
+  Remove16(first, anna);  // so that the tests after this one start with an empty heap
 }
 
 TEST(HeapStrings, GetstrReadsNoMoreThanTheBlockWhateverItsLengthByteSays) {
   testing::Host16 host;
-  const std::uint32_t block = store16(host, "Kunde");
+  const std::uint32_t block = Store16(host, "Kunde");
   *host.at(block) = 200;  // the host overwrites the length byte of its block
-  EXPECT_EQ(get16(host, block), "Kunde");
-  remove16(host, block);
+  EXPECT_EQ(Get16(host, block), "Kunde");
+  Remove16(host, block);
 
   const StringRef own = STORESTR("Kunde");
   const_cast<unsigned char*>(own)[0] = 255;
@@ -234,11 +234,11 @@ TEST(HeapStrings, AReleasedReferenceStaysRefusedWhileTheNextBlocksAreStored) {
 // is refused from then on (until the host hands it out again).
 TEST(HeapStrings, AHostsReleasedBlockGoesBackToItAtOnce) {
   testing::Host16 host;
-  const std::uint32_t first = store16(host, "erste");
-  remove16(host, first);
+  const std::uint32_t first = Store16(host, "erste");
+  Remove16(host, first);
   EXPECT_EQ(host.liveGlobals().count(first), 0u);
   mv_set_failure_mode(MV_FAILURE_RETURN);
-  EXPECT_EQ(get16(host, first), "");
+  EXPECT_EQ(Get16(host, first), "");
   const char* failure = mv_last_failure();
   mv_set_failure_mode(MV_FAILURE_EXIT);
   ASSERT_NE(failure, nullptr);
@@ -250,10 +250,10 @@ TEST(HeapStrings, AHostsReleasedBlockGoesBackToItAtOnce) {
 TEST(HeapStrings, NoBlockOfAnEndedHostIsFreedInTheNextOnesMemory) {
   std::optional<testing::Host16> host;
   host.emplace();
-  remove16(*host, store16(*host, "alt"));
+  Remove16(*host, Store16(*host, "alt"));
   host.emplace();
   const std::uint32_t own = host->allocateOwn(16);
-  for (std::size_t i = 0; i <= heap::kHeldBackBlocks; ++i) remove16(*host, store16(*host, "weitere"));
+  for (std::size_t i = 0; i <= heap::kHeldBackBlocks; ++i) Remove16(*host, Store16(*host, "weitere"));
   EXPECT_EQ(host->liveGlobals().count(own), 1u) << "the host's own memory was freed by the library";
   EXPECT_EQ(host->liveGlobals().size(), 1u);
 }
@@ -262,25 +262,25 @@ TEST(HeapStrings, NoBlockOfAnEndedHostIsFreedInTheNextOnesMemory) {
 // the same object's place): the new host's blocks at the same far addresses are its own, and no
 // give-back of the old host's blocks frees them.
 TEST(HeapStrings, AHostAtAnEndedHostsPlaceGetsNothingOfIts) {
-  const std::size_t before = heap::bytesInUse();
+  const std::size_t before = heap::BytesInUse();
   std::optional<testing::Host16> host;
   host.emplace();
-  const std::uint32_t released = store16(*host, "alt");
-  const std::uint32_t left = store16(*host, "liegen gelassen");
-  remove16(*host, released);
+  const std::uint32_t released = Store16(*host, "alt");
+  const std::uint32_t left = Store16(*host, "liegen gelassen");
+  Remove16(*host, released);
   host.emplace();  // the same context and callbacks: the heap cannot tell the hosts apart
-  const std::uint32_t again = store16(*host, "neu");
-  const std::uint32_t second = store16(*host, "zweiter Block");
+  const std::uint32_t again = Store16(*host, "neu");
+  const std::uint32_t second = Store16(*host, "zweiter Block");
   ASSERT_EQ(again, released) << "the new host hands out the same far addresses";
   ASSERT_EQ(second, left);
-  for (std::size_t i = 0; i < heap::kHeldBackBlocks; ++i) remove16(*host, store16(*host, "weitere"));
+  for (std::size_t i = 0; i < heap::kHeldBackBlocks; ++i) Remove16(*host, Store16(*host, "weitere"));
   EXPECT_EQ(host->liveGlobals().count(again), 1u) << "the old host's held-back block was given back over the new one";
-  EXPECT_EQ(get16(*host, again), "neu");
-  EXPECT_EQ(get16(*host, second), "zweiter Block");
-  remove16(*host, again);
-  remove16(*host, second);
+  EXPECT_EQ(Get16(*host, again), "neu");
+  EXPECT_EQ(Get16(*host, second), "zweiter Block");
+  Remove16(*host, again);
+  Remove16(*host, second);
   host.reset();
-  EXPECT_EQ(heap::bytesInUse(), before) << "the old host's block left behind is no longer counted";
+  EXPECT_EQ(heap::BytesInUse(), before) << "the old host's block left behind is no longer counted";
 }
 
 }  // namespace

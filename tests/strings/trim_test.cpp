@@ -168,7 +168,7 @@ TEST_F(CallersBuffer, ResultNeverOutgrowsTheCallersString) {
   for (int lane = 0; lane < 16; ++lane) bytes[lane] = static_cast<unsigned char>(0xA0 + lane);
   const scan::Block b = scan::load(bytes);
   for (unsigned removed = 0; removed <= scan::kAllLanes; ++removed) {
-    const scan::Packed steps = scan::removeLanes(b, removed), shuffled = scan::removeLanesByShuffle(b, removed);
+    const scan::Packed steps = scan::RemoveLanes(b, removed), shuffled = scan::RemoveLanesByShuffle(b, removed);
     ASSERT_EQ(steps.low, shuffled.low);
     ASSERT_EQ(steps.high, shuffled.high);
     alignas(16) unsigned char a[16], c[16];

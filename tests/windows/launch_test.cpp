@@ -471,7 +471,7 @@ TEST_F(Launch, CommandLineAndSixteenBitFrame) {
     cli::MemorySource in;
     cli::MemorySink out, err;
     const auto start = Clock::now();
-    EXPECT_EQ(cli::runCommand(c.arguments, in, out, err), 0) << c.arguments[0];
+    EXPECT_EQ(cli::RunCommand(c.arguments, in, out, err), 0) << c.arguments[0];
     EXPECT_GE(SecondsSince(start), c.atLeast) << c.arguments[0];
     EXPECT_EQ(out.text, c.out) << c.arguments[0];
   }

@@ -11,7 +11,7 @@ std::mutex hostLock;
 MvHost host{};  // all members missing until mv_set_host
 
 // A copy of the services, so that a call never sees a half-changed set.
-MvHost currentHost() {
+MvHost CurrentHost() {
   const std::lock_guard guard(hostLock);
   return host;
 }
@@ -31,7 +31,7 @@ void SetHost(const MvHost* given) noexcept {
 }
 
 PumpResult PumpHostOnce(std::int32_t& exitCode) {
-  const MvHost h = currentHost();
+  const MvHost h = CurrentHost();
   if (h.pump == nullptr) return PumpResult::Empty;
   switch (h.pump(h.context, &exitCode)) {
     case 1: return PumpResult::Served;
@@ -41,22 +41,22 @@ PumpResult PumpHostOnce(std::int32_t& exitCode) {
 }
 
 void PostHostQuit(std::int32_t exitCode) {
-  const MvHost h = currentHost();
+  const MvHost h = CurrentHost();
   if (h.post_quit != nullptr) h.post_quit(h.context, exitCode);
 }
 
 void EnableHostWindows(bool enabled) {
-  const MvHost h = currentHost();
+  const MvHost h = CurrentHost();
   if (h.enable_windows != nullptr) h.enable_windows(h.context, enabled ? 1 : 0);
 }
 
 void SetHostCursor(int cursor) {
-  const MvHost h = currentHost();
+  const MvHost h = CurrentHost();
   if (h.set_cursor != nullptr) h.set_cursor(h.context, cursor);
 }
 
 bool HostKeyState(std::uint16_t virtualKey, std::uint16_t& state) {
-  const MvHost h = currentHost();
+  const MvHost h = CurrentHost();
   return h.key_state != nullptr && h.key_state(h.context, virtualKey, &state) == 1;
 }
 

@@ -95,7 +95,7 @@ inline void put(Bytes& out, std::uint32_t value, int bytes) {
 }
 
 // Reads `bytes` bytes at `at` as a little-endian number; false when the frame ends first.
-inline bool get(std::string_view frame, std::size_t& at, int bytes, std::uint32_t& value) {
+inline bool Get(std::string_view frame, std::size_t& at, int bytes, std::uint32_t& value) {
   if (frame.size() - at < static_cast<std::size_t>(bytes)) return false;
   value = 0;
   for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(frame[at + i])) << (8 * i);
@@ -160,24 +160,24 @@ enum class Decoded { Incomplete, Taken, Malformed };
 inline Decoded TakeMessage(Bytes& buffer, Message& message) {
   std::size_t at = 0;
   std::uint32_t length = 0;
-  if (!detail::get(buffer, at, 4, length)) return Decoded::Incomplete;
+  if (!detail::Get(buffer, at, 4, length)) return Decoded::Incomplete;
   if (length > kMaxFrame) return Decoded::Malformed;
   if (buffer.size() - 4 < length) return Decoded::Incomplete;
   const std::string_view frame = std::string_view(buffer).substr(4, length);
   at = 0;
   std::uint32_t type = 0, count = 0, value = 0;
   Message taken;
-  if (!detail::get(frame, at, 2, type) || !detail::get(frame, at, 4, taken.id) || !detail::get(frame, at, 2, count)) {
+  if (!detail::Get(frame, at, 2, type) || !detail::Get(frame, at, 4, taken.id) || !detail::Get(frame, at, 2, count)) {
     return Decoded::Malformed;
   }
   taken.type = static_cast<MessageType>(type);
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!detail::get(frame, at, 4, value)) return Decoded::Malformed;
+    if (!detail::Get(frame, at, 4, value)) return Decoded::Malformed;
     taken.numbers.push_back(static_cast<std::int32_t>(value));
   }
-  if (!detail::get(frame, at, 2, count)) return Decoded::Malformed;
+  if (!detail::Get(frame, at, 2, count)) return Decoded::Malformed;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!detail::get(frame, at, 4, value) || frame.size() - at < value) return Decoded::Malformed;
+    if (!detail::Get(frame, at, 4, value) || frame.size() - at < value) return Decoded::Malformed;
     taken.texts.emplace_back(frame.substr(at, value));
     at += value;
   }

@@ -103,7 +103,7 @@ void ReportOtherVersion(const std::string& path, std::int32_t version) {
   std::fflush(stderr);
 }
 
-std::string moduleDirectory() {
+std::string ModuleDirectory() {
   Dl_info info{};
   link_map* map = nullptr;
   if (::dladdr1(reinterpret_cast<void*>(&FindDesktopHelper), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) {
@@ -130,7 +130,7 @@ std::string moduleDirectory() {
 }  // namespace
 
 std::string FindDesktopHelper() {
-  const std::string directory = moduleDirectory();
+  const std::string directory = ModuleDirectory();
   if (directory.empty()) return {};
   for (const std::string& candidate : {directory + "/mervant-desktop", directory + "/" MERVANT_HELPER_FROM_LIBDIR "/mervant-desktop",
                                        directory + "/" MERVANT_HELPER_FROM_BINDIR "/mervant-desktop"}) {

@@ -41,7 +41,7 @@ struct RawTerminal {
 };
 RawTerminal terminal;
 
-int signalIndex(int signal) {
+int SignalIndex(int signal) {
   for (int i = 0; i < kSignalCount; ++i) {
     if (kSignals[i] == signal) return i;
   }
@@ -52,7 +52,7 @@ int signalIndex(int signal) {
 // process goes on (its handler returned, or it was stopped and continued), the box goes on too.
 void onSignal(int signal) {
   const int savedErrno = errno;
-  const int i = signalIndex(signal);
+  const int i = SignalIndex(signal);
   ::tcsetattr(terminal.fd, TCSANOW, &terminal.original);
   struct sigaction ours{};
   ::sigaction(signal, &terminal.previous[i], &ours);
@@ -69,7 +69,7 @@ void onSignal(int signal) {
 
 // Raw mode for the box's keys, with the handlers that undo it; the outermost box alone changes
 // them.
-bool enterRaw(int fd) {
+bool EnterRaw(int fd) {
   if (terminal.depth++ > 0) return true;
   termios original{};
   if (::tcgetattr(fd, &original) != 0) {
@@ -98,7 +98,7 @@ bool enterRaw(int fd) {
   return true;
 }
 
-void leaveRaw() {
+void LeaveRaw() {
   if (--terminal.depth > 0) return;
   ::tcsetattr(terminal.fd, TCSANOW, &terminal.original);
   for (int i = 0; i < kSignalCount; ++i) {
@@ -109,7 +109,7 @@ void leaveRaw() {
 
 // "&Ja" as "[ Ja ]" with the J underlined where the terminal can; the focused button as
 // "[>Ja<]", in reverse where the terminal can.
-std::string buttonText(const char* label, bool focused, const TerminalCapabilities& can) {
+std::string ButtonText(const char* label, bool focused, const TerminalCapabilities& can) {
   std::string out = focused ? "[>" : "[ ";
   if (focused && can.reverse) out += "\x1b[7m";
   for (const char* c = label; *c != '\0'; ++c) {
@@ -126,7 +126,7 @@ std::string buttonText(const char* label, bool focused, const TerminalCapabiliti
   return out + (focused ? "<]" : " ]");
 }
 
-std::string visibleLabel(const char* label) {
+std::string VisibleLabel(const char* label) {
   std::string out;
   for (const char* c = label; *c != '\0'; ++c) {
     if (*c != '&') out += *c;
@@ -182,14 +182,14 @@ class TerminalBox {
  private:
   std::size_t buttonsWidth() const {
     std::size_t width = 0;
-    for (std::size_t i = 0; i < look_.buttonCount; ++i) width += (i > 0 ? 3 : 0) + 4 + Utf8Length(visibleLabel(look_.buttons[i].label));
+    for (std::size_t i = 0; i < look_.buttonCount; ++i) width += (i > 0 ? 3 : 0) + 4 + Utf8Length(VisibleLabel(look_.buttons[i].label));
     return width;
   }
   std::string keys(std::size_t focus) const {
-    std::string text = "Enter: " + visibleLabel(look_.buttons[focus].label);
+    std::string text = "Enter: " + VisibleLabel(look_.buttons[focus].label);
     if (look_.buttonCount > 1) {
       for (std::size_t i = 0; i < look_.buttonCount; ++i) {
-        if (look_.buttons[i].answer == look_.escape) text += "   Escape: " + visibleLabel(look_.buttons[i].label);
+        if (look_.buttons[i].answer == look_.escape) text += "   Escape: " + VisibleLabel(look_.buttons[i].label);
       }
     }
     return text;
@@ -200,7 +200,7 @@ class TerminalBox {
   }
   std::string focusRows() const {
     std::string buttons;
-    for (std::size_t i = 0; i < look_.buttonCount; ++i) buttons += (i > 0 ? "   " : "") + buttonText(look_.buttons[i].label, i == focus_, can_);
+    for (std::size_t i = 0; i < look_.buttonCount; ++i) buttons += (i > 0 ? "   " : "") + ButtonText(look_.buttons[i].label, i == focus_, can_);
     const std::string keysText = keys(focus_);
     return centred(buttons, buttonsWidth()) + centred(keysText, keysText.size());
   }
@@ -213,7 +213,7 @@ class TerminalBox {
 };
 
 // The answer of an accelerator key, or nothing for a key that answers nothing.
-std::optional<BoxAnswer> answerOf(const BoxLook& look, unsigned char key) {
+std::optional<BoxAnswer> AnswerOf(const BoxLook& look, unsigned char key) {
   for (std::size_t i = 0; i < look.buttonCount; ++i) {
     const char* amp = std::strchr(look.buttons[i].label, '&');
     if (amp != nullptr && amp[1] != '\0' && std::tolower(key) == std::tolower(static_cast<unsigned char>(amp[1]))) {
@@ -224,7 +224,7 @@ std::optional<BoxAnswer> answerOf(const BoxLook& look, unsigned char key) {
 }
 
 // Reads keys until one answers the box; Cancel when the terminal goes away.
-BoxAnswer readAnswer(int fd, TerminalBox& box, bool serveHost) {
+BoxAnswer ReadAnswer(int fd, TerminalBox& box, bool serveHost) {
   HostServingWait wait(serveHost);
   for (;;) {
     if (!wait.turn(fd)) continue;
@@ -244,7 +244,7 @@ BoxAnswer readAnswer(int fd, TerminalBox& box, bool serveHost) {
       WriteAll(fd, box.moveFocus(step));
       continue;
     }
-    if (const auto answer = answerOf(box.look(), key)) return *answer;
+    if (const auto answer = AnswerOf(box.look(), key)) return *answer;
   }
 }
 
@@ -348,9 +348,9 @@ namespace {
 struct RawModeScope {
   int fd;
   bool raw;
-  explicit RawModeScope(int terminal) : fd(terminal), raw(enterRaw(terminal)) {}
+  explicit RawModeScope(int terminal) : fd(terminal), raw(EnterRaw(terminal)) {}
   ~RawModeScope() {
-    if (raw) leaveRaw();
+    if (raw) LeaveRaw();
     ::close(fd);
   }
   RawModeScope(const RawModeScope&) = delete;
@@ -368,7 +368,7 @@ BoxAnswer TerminalToolkit::messageBox(BoxKind kind, std::string_view text) {
   const RawModeScope terminal(fd);
   if (!terminal.raw) return NoToolkit().messageBox(kind, text);
   TerminalBox box(kind, WindowsToUtf8(BoxLines(text)), TerminalColumns(fd));
-  if (WriteAll(fd, box.frame())) answer = readAnswer(fd, box, kind != BoxKind::ApplicationError);
+  if (WriteAll(fd, box.frame())) answer = ReadAnswer(fd, box, kind != BoxKind::ApplicationError);
   return answer;
 }
 

@@ -28,7 +28,7 @@ constexpr int kGaugeBarWidth = 40;
 constexpr int kGaugeBarMinimum = 10;
 
 // Windows-1252 text for the terminal, control bytes shown as "?".
-std::string shownOnTerminal(std::string_view text) { return PrintableOnTerminal(WindowsToUtf8(text)); }
+std::string ShownOnTerminal(std::string_view text) { return PrintableOnTerminal(WindowsToUtf8(text)); }
 
 // The terminal's height in rows; 0 when it does not say.
 int TerminalRows(int fd) {
@@ -211,7 +211,7 @@ class TerminalWaitWindow final : public WaitWindow {
       if (line.y >= kTextHeight || line.y + kTerminalLineHeight <= 0) continue;
       std::string text(static_cast<std::size_t>(std::max(0, line.x / kTerminalCharWidth)), ' ');
       text += line.text;
-      shown.push_back(shownOnTerminal(std::string_view(text).substr(0, width)));
+      shown.push_back(ShownOnTerminal(std::string_view(text).substr(0, width)));
     }
     area().setWaitLines(std::move(shown));
   }
@@ -262,10 +262,10 @@ std::string GaugeLine(std::string_view label, std::int32_t value, int columns) {
 
   std::string out;
   if (underlined < text.size() && CurrentTerminal().underline) {
-    out = shownOnTerminal(text.substr(0, underlined)) + "\x1b[4m" + shownOnTerminal(text.substr(underlined, 1)) +
-          "\x1b[24m" + shownOnTerminal(text.substr(underlined + 1));
+    out = ShownOnTerminal(text.substr(0, underlined)) + "\x1b[4m" + ShownOnTerminal(text.substr(underlined, 1)) +
+          "\x1b[24m" + ShownOnTerminal(text.substr(underlined + 1));
   } else {
-    out = shownOnTerminal(text);
+    out = ShownOnTerminal(text);
   }
   out += " [" + std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(barWidth - filled), '-') + "]";
   char percent[8];
