@@ -10,19 +10,19 @@
 namespace mervant::cli {
 namespace {
 
-char upperAscii(char c) { return static_cast<char>(UpCaseChar(static_cast<unsigned char>(c))); }
+char UpperAsciiName(char c) { return static_cast<char>(UpCaseChar(static_cast<unsigned char>(c))); }
 
 // FNV-1a over the name in upper case.
 std::uint32_t NameHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(upperAscii(c))) * 16777619u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(UpperAsciiName(c))) * 16777619u;
   return hash;
 }
 
 bool SameName(std::string_view typed, const char* exported) {
   std::size_t i = 0;
   for (; i < typed.size(); ++i) {
-    if (exported[i] == '\0' || upperAscii(typed[i]) != exported[i]) return false;
+    if (exported[i] == '\0' || UpperAsciiName(typed[i]) != exported[i]) return false;
   }
   return exported[i] == '\0';
 }

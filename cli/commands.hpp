@@ -18,7 +18,7 @@ namespace mervant::cli {
 
 using abi::AnswerLine;
 using abi::UsageError;
-using abi::quoted;
+using abi::QuotedForError;
 using Options = abi::CommandOptions;
 
 // One parameter as the reference shows it: its kind's name, and whether the command line takes

@@ -11,7 +11,7 @@ namespace mervant::cli {
 namespace {
 
 // Waits until a descriptor opened without blocking can go on; false when poll itself fails.
-bool waitFor(int descriptor, short events) {
+bool WaitFor(int descriptor, short events) {
   pollfd wanted{descriptor, events, 0};
   return ::poll(&wanted, 1, -1) >= 0 || errno == EINTR;
 }
@@ -25,7 +25,7 @@ ssize_t DescriptorSource::read(char* buffer, std::size_t size) {
     const ssize_t got = ::read(descriptor_, buffer, size);
     if (got >= 0) return got;
     if (errno == EINTR) continue;
-    if (!WouldBlock(errno) || !waitFor(descriptor_, POLLIN)) return -1;
+    if (!WouldBlock(errno) || !WaitFor(descriptor_, POLLIN)) return -1;
   }
 }
 
@@ -41,7 +41,7 @@ bool DescriptorSink::write(std::string_view bytes) {
     const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      if (WouldBlock(errno) && waitFor(descriptor_, POLLOUT)) continue;
+      if (WouldBlock(errno) && WaitFor(descriptor_, POLLOUT)) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

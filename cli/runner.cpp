@@ -211,7 +211,7 @@ class Caller {
     called_ = nullptr;
     const Command* command = FindCommand(WithoutByteOrderMark(words[0]));
     if (command == nullptr || (callable_ != nullptr && !callable_(*command))) {
-      throw UsageError{"unknown routine " + quoted(words[0]) + " (mervant --list shows them)"};
+      throw UsageError{"unknown routine " + QuotedForError(words[0]) + " (mervant --list shows them)"};
     }
     const std::span<const std::string_view> arguments = words.subspan(1);
     if (arguments.size() != command->argumentCount) {
@@ -239,7 +239,7 @@ class Caller {
 };
 
 // --toolkit=NAME: where the windows show from now on.
-bool chooseToolkit(const std::string& name) {
+bool ChooseToolkitNamed(const std::string& name) {
   using platform::ToolkitChoice;
   static const std::pair<const char*, ToolkitChoice> kNames[] = {{"auto", ToolkitChoice::Automatic},
                                                                  {"desktop", ToolkitChoice::Desktop},
@@ -282,8 +282,8 @@ bool ReadOptions(const std::vector<std::string>& arguments, Invocation& invocati
       continue;
     }
     if (word.rfind("--toolkit=", 0) == 0) {
-      if (!chooseToolkit(word.substr(10))) {
-        problem = "unknown toolkit " + quoted(word.substr(10)) + " (auto, desktop, terminal or none)";
+      if (!ChooseToolkitNamed(word.substr(10))) {
+        problem = "unknown toolkit " + QuotedForError(word.substr(10)) + " (auto, desktop, terminal or none)";
         return false;
       }
       continue;
@@ -301,7 +301,7 @@ bool ReadOptions(const std::vector<std::string>& arguments, Invocation& invocati
     } else if (word == "--reference-json") {
       wanted = Mode::referenceJson;
     } else {
-      problem = "unknown option " + quoted(word);
+      problem = "unknown option " + QuotedForError(word);
       return false;
     }
     if (invocation.mode != Mode::call && invocation.mode != wanted) {
@@ -355,7 +355,7 @@ int AnswerStatus(const Command& called, const AnswerLine& answer, const platform
 }
 
 // Writes out what is buffered; the exit status, `status` if that worked.
-int finish(OutputBuffer& out, Sink& err, int status) {
+int Finish(OutputBuffer& out, Sink& err, int status) {
   return out.flush() ? status : ReportWriteFailure(err, out);
 }
 
@@ -394,7 +394,7 @@ int RunBatch(Source& in, Sink& outSink, Sink& err, const Options& options, Calla
         }
         break;
       case LineReader::Next::end:
-        return finish(out, err, LostMessages(before) ? 2 : status);
+        return Finish(out, err, LostMessages(before) ? 2 : status);
     }
     if (interactive) out.flush();
     if (out.failed()) return ReportWriteFailure(err, out);
@@ -418,21 +418,21 @@ int RunCommand(const std::vector<std::string>& arguments, Source& in, Sink& outS
       } else {
         const Command* command = FindCommand(arguments[invocation.verb]);
         if (command == nullptr) {
-          err.write("mervant: unknown routine " + quoted(arguments[invocation.verb]) + " (mervant --list shows them)\n");
+          err.write("mervant: unknown routine " + QuotedForError(arguments[invocation.verb]) + " (mervant --list shows them)\n");
           return 2;
         }
         out.append(RoutineHelp(*command));
       }
-      return finish(out, err, 0);
+      return Finish(out, err, 0);
     case Invocation::Mode::list:
       out.append(ListOfRoutines());
-      return finish(out, err, 0);
+      return Finish(out, err, 0);
     case Invocation::Mode::referenceJson:
       out.append(ReferenceJson());
-      return finish(out, err, 0);
+      return Finish(out, err, 0);
     case Invocation::Mode::version:
       out.append("mervant " MERVANT_VERSION_STRING "\n");
-      return finish(out, err, 0);
+      return Finish(out, err, 0);
     case Invocation::Mode::batch:  // returned above
     case Invocation::Mode::call:
       break;
@@ -448,8 +448,8 @@ int RunCommand(const std::vector<std::string>& arguments, Source& in, Sink& outS
   }
   out.append(caller.answer().text());
   out.append("\n");
-  if (!invocation.status) return finish(out, err, LostMessages(before) ? 2 : 0);
-  return finish(out, err, AnswerStatus(*caller.called(), caller.answer(), before));
+  if (!invocation.status) return Finish(out, err, LostMessages(before) ? 2 : 0);
+  return Finish(out, err, AnswerStatus(*caller.called(), caller.answer(), before));
 }
 
 }  // namespace mervant::cli

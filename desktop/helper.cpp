@@ -37,7 +37,7 @@ bool busyCursor = false;
 int OnXError(Display*, XErrorEvent*) { std::_Exit(kXError); }
 int OnXConnectionLost(Display*) { std::_Exit(kXConnectionLost); }
 
-void answer(const Message& message) {
+void SendAnswer(const Message& message) {
   if (!SendAll(helperSocket, Encode(message))) std::_Exit(kSocketClosed);
 }
 
@@ -59,7 +59,7 @@ int OnSystemEvent(void* event, void*) {
   return 0;
 }
 
-void done(const Message& request) { answer({MessageType::Done, request.id, {}, {}}); }
+void SendDone(const Message& request) { SendAnswer({MessageType::Done, request.id, {}, {}}); }
 
 // The requests about the wait and gauge windows; a window the helper does not have is done at
 // once (its creation failed, or it is gone).
@@ -73,17 +73,17 @@ void ServeModeless(const Message& request) {
     } else {
       window = new GaugeWindow(WorkArea());
     }
-    return done(request);
+    return SendDone(request);
   }
   if (request.type == MessageType::SetBusyCursor) {
     busyCursor = request.number(0) != 0;
     for (const auto& [_, window] : modelessWindows) {
       if (window->shown()) window->setBusy(busyCursor);
     }
-    return done(request);
+    return SendDone(request);
   }
   const auto found = modelessWindows.find(number);
-  if (found == modelessWindows.end()) return done(request);
+  if (found == modelessWindows.end()) return SendDone(request);
   ModelessWindow* window = found->second;
   switch (request.type) {
     case MessageType::ShowWindow:
@@ -116,10 +116,10 @@ void ServeModeless(const Message& request) {
     default:
       break;
   }
-  done(request);
+  SendDone(request);
 }
 
-void serve(const Message& request) {
+void Serve(const Message& request) {
   switch (request.type) {
     case MessageType::CreateWaitWindow:
     case MessageType::CreateGaugeWindow:
@@ -136,7 +136,7 @@ void serve(const Message& request) {
       const std::string_view line = request.text(0);
       // In the layouts' pixels: the text is drawn at the screen's scale.
       const int width = line.empty() ? 0 : static_cast<int>(fl_width(line.data(), static_cast<int>(line.size())));
-      answer({MessageType::TextSize, request.id, {(width + Scale() / 2) / Scale(), (fl_height() + Scale() / 2) / Scale()}, {}});
+      SendAnswer({MessageType::TextSize, request.id, {(width + Scale() / 2) / Scale(), (fl_height() + Scale() / 2) / Scale()}, {}});
       return;
     }
     case MessageType::AskPassword: {
@@ -146,7 +146,7 @@ void serve(const Message& request) {
         // else (an initializer list's temporary) would sit in a string's own bytes on the stack.
         Message closed{MessageType::PasswordClosed, id, {ok ? 1 : 0}, {}};
         closed.texts.emplace_back(ok ? entry : std::string_view());
-        answer(closed);
+        SendAnswer(closed);
       });
       dialog->open();
       return;
@@ -157,7 +157,7 @@ void serve(const Message& request) {
       const std::uint32_t id = request.id;
       auto* dialog = new MessageDialog(static_cast<platform::BoxKind>(kind), request.text(0), WorkArea(),
                                        [id](platform::BoxAnswer closedWith) {
-                                         answer({MessageType::BoxClosed, id, {static_cast<std::int32_t>(closedWith)}, {}});
+                                         SendAnswer({MessageType::BoxClosed, id, {static_cast<std::int32_t>(closedWith)}, {}});
                                        });
       dialog->open();
       return;
@@ -165,22 +165,22 @@ void serve(const Message& request) {
     case MessageType::ChooseFile: {
       const std::uint32_t id = request.id;
       auto* chooser = new FileChooser(ChooserRequestOf(request), WorkArea(), [id](std::optional<std::string> chosen) {
-        answer({MessageType::FileChosen, id, {chosen ? 1 : 0}, {ToBytes(chosen.value_or(std::string()))}});
+        SendAnswer({MessageType::FileChosen, id, {chosen ? 1 : 0}, {ToBytes(chosen.value_or(std::string()))}});
       });
       chooser->open();
       return;
     }
     case MessageType::Ping:
-      answer({MessageType::Alive, request.id, {}, {}});
+      SendAnswer({MessageType::Alive, request.id, {}, {}});
       return;
     case MessageType::QueryScrollLock:
-      answer({MessageType::KeyState, request.id, {ScrollLockState(fl_display)}, {}});
+      SendAnswer({MessageType::KeyState, request.id, {ScrollLockState(fl_display)}, {}});
       return;
     default:
       break;
   }
   // A request this helper does not know: the closed-window answer, so the library never waits.
-  answer({MessageType::BoxClosed, request.id, {static_cast<std::int32_t>(platform::BoxAnswer::Cancel)}, {}});
+  SendAnswer({MessageType::BoxClosed, request.id, {static_cast<std::int32_t>(platform::BoxAnswer::Cancel)}, {}});
 }
 
 void OnSocketReadable(FL_SOCKET socket, void*) {
@@ -192,7 +192,7 @@ void OnSocketReadable(FL_SOCKET socket, void*) {
   Message request;
   for (Decoded result; (result = TakeMessage(received, request)) != Decoded::Incomplete;) {
     if (result == Decoded::Malformed) std::_Exit(kSocketClosed);
-    serve(request);
+    Serve(request);
   }
 }
 
@@ -238,7 +238,7 @@ int RunHelper(int socket) {
   fl_open_display(display);
   Fl::add_system_handler(&OnSystemEvent, nullptr);
   WindowFontSize();
-  answer({MessageType::Ready, 0, {Fl::w(), Fl::h(), kProtocolVersion}, {}});
+  SendAnswer({MessageType::Ready, 0, {Fl::w(), Fl::h(), kProtocolVersion}, {}});
   Fl::add_fd(socket, FL_READ, &OnSocketReadable);
   // Serve requests and the windows' events for as long as the library holds its end.
   for (;;) Fl::wait(1e20);

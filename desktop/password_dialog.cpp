@@ -103,10 +103,10 @@ class SecretInput final : public Fl_Widget {
 
 namespace {
 
-void onOk(Fl_Widget*, void* dialog) { static_cast<PasswordDialog*>(dialog)->finish(true); }
-void onCancel(Fl_Widget*, void* dialog) { static_cast<PasswordDialog*>(dialog)->finish(false); }
+void OnOk(Fl_Widget*, void* dialog) { static_cast<PasswordDialog*>(dialog)->finish(true); }
+void OnCancel(Fl_Widget*, void* dialog) { static_cast<PasswordDialog*>(dialog)->finish(false); }
 // Escape and the close box both cancel.
-void onWindowCallback(Fl_Widget* window, void*) { static_cast<PasswordDialog*>(window)->finish(false); }
+void OnWindowCallback(Fl_Widget* window, void*) { static_cast<PasswordDialog*>(window)->finish(false); }
 
 }  // namespace
 
@@ -116,13 +116,13 @@ PasswordDialog::PasswordDialog(const Area& workArea, Closed closed)
   new Fl_Box(FL_THIN_DOWN_FRAME, Scaled(64), Scaled(16), Scaled(241), Scaled(65), nullptr);
   entry_ = new SecretInput(Scaled(72), Scaled(43), Scaled(220), Scaled(20));
   auto* ok = new GlyphButton(Scaled(74), Scaled(99), "OK", Glyph::Tick);
-  ok->callback(&onOk, this);
+  ok->callback(&OnOk, this);
   ok->setDefault(true);  // Enter presses it while the focus is in the entry
   ok_ = ok;
   cancel_ = new GlyphButton(Scaled(184), Scaled(99), "Abbruch", Glyph::Cross);
-  cancel_->callback(&onCancel, this);
+  cancel_->callback(&OnCancel, this);
   end();
-  callback(&onWindowCallback);
+  callback(&OnWindowCallback);
   const Area place = CentredIn(workArea, w(), h());
   position(place.x, place.y);
   size_range(w(), h(), w(), h());

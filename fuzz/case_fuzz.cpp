@@ -4,7 +4,7 @@
 using namespace mervant;
 
 namespace {
-bool isQuote(unsigned char c) { return c == '\'' || c == '"'; }
+bool IsQuote(unsigned char c) { return c == '\'' || c == '"'; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool inside = false;
   for (std::size_t i = 1; i <= text.length(); ++i) {
     const unsigned char c = text.at(i);
-    if (isQuote(c)) {
+    if (IsQuote(c)) {
       inside = !inside;
       FUZZ_CHECK(upgans.at(i) == c && exgans.at(i) == c);
     } else if (inside) {

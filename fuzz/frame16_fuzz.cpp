@@ -24,7 +24,7 @@ struct Host {
 Host* host = new Host;
 
 // Every segment number maps to one of the four, so that random far pointers often hit memory.
-unsigned char* map(void* context, std::uint32_t far, std::uint16_t length) {
+unsigned char* Map(void* context, std::uint32_t far, std::uint16_t length) {
   auto* h = static_cast<Host*>(context);
   const std::uint32_t offset = far & 0xFFFF;
   if (offset + length > kSegmentBytes) return nullptr;
@@ -33,7 +33,7 @@ unsigned char* map(void* context, std::uint32_t far, std::uint16_t length) {
   return bytes;
 }
 
-std::uint32_t globalAlloc(void* context, std::uint32_t size) {
+std::uint32_t GlobalAlloc(void* context, std::uint32_t size) {
   auto* h = static_cast<Host*>(context);
   if (size == 0 || size > 256) return 0;
   if (h->nextGlobal + size > kSegmentBytes) h->nextGlobal = 16;
@@ -43,7 +43,7 @@ std::uint32_t globalAlloc(void* context, std::uint32_t size) {
   return far;
 }
 
-void globalFree(void*, std::uint32_t) {}
+void GlobalFree(void*, std::uint32_t) {}
 
 bool Excluded(std::uint16_t ordinal) {
   // The window, file and launch routines act on the machine (boxes, files, programs): not here.
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ASAN_POISON_MEMORY_REGION(host->memory, sizeof host->memory);
 
-  MvHost16 api{sizeof(MvHost16), host, &map, &globalAlloc, &globalFree};
+  MvHost16 api{sizeof(MvHost16), host, &Map, &GlobalAlloc, &GlobalFree};
   MvRegisters16 registers{0x1111, 0x2222, 0x3333};
   const int removed = mv_call16(routine.ordinal, stack, stackBytes, &api, &registers);
   FUZZ_CHECK(removed == -1 || removed == routine.argument_bytes);
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Release what the call stored (through the frame, as the host would), so the heap stays small.
   for (const std::uint32_t far : host->allocated) {
-    unsigned char* variable = map(host, 0x00000000, 4);
+    unsigned char* variable = Map(host, 0x00000000, 4);
     variable[0] = static_cast<unsigned char>(far), variable[1] = static_cast<unsigned char>(far >> 8);
     variable[2] = static_cast<unsigned char>(far >> 16), variable[3] = static_cast<unsigned char>(far >> 24);
     const unsigned char frame[4] = {0, 0, 0, 0};  // REMSTR(far pointer 0000:0000)

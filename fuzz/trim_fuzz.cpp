@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(after.size() <= before.size());
     if (r == 0) {  // RSTRIP: white space gone from the end only
       FUZZ_CHECK(before.substr(0, after.size()) == after);
-      FUZZ_CHECK(after.empty() || !fuzz::isWhiteSpace(after.back()));
-      for (std::size_t i = after.size(); i < before.size(); ++i) FUZZ_CHECK(fuzz::isWhiteSpace(before[i]));
+      FUZZ_CHECK(after.empty() || !fuzz::IsWhiteSpace(after.back()));
+      for (std::size_t i = after.size(); i < before.size(); ++i) FUZZ_CHECK(fuzz::IsWhiteSpace(before[i]));
     } else if (r == 1) {  // STRIP: white space gone from both ends, every blank gone
       FUZZ_CHECK(after.find(' ') == std::string_view::npos);
-      FUZZ_CHECK(after.empty() || (!fuzz::isWhiteSpace(after.front()) && !fuzz::isWhiteSpace(after.back())));
-      FUZZ_CHECK(fuzz::isWithoutSome(after, before, fuzz::isWhiteSpace));
+      FUZZ_CHECK(after.empty() || (!fuzz::IsWhiteSpace(after.front()) && !fuzz::IsWhiteSpace(after.back())));
+      FUZZ_CHECK(fuzz::IsWithoutSome(after, before, fuzz::IsWhiteSpace));
     } else {  // NOSPACE: only blanks removed
-      FUZZ_CHECK(fuzz::isWithoutSome(after, before, fuzz::isBlank));
+      FUZZ_CHECK(fuzz::IsWithoutSome(after, before, fuzz::IsBlank));
       if (before.find_first_of("'\"") == std::string::npos) FUZZ_CHECK(after.find(' ') == std::string_view::npos);
     }
   }
@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const ShortString delspace = DELSPACE(text);
   FUZZ_CHECK(delspace.view().find('\t') == std::string_view::npos);
-  FUZZ_CHECK(fuzz::isWithoutSome(delspace.view(), original, [](unsigned char c) { return c == ' ' || c == '\t'; }));
+  FUZZ_CHECK(fuzz::IsWithoutSome(delspace.view(), original, [](unsigned char c) { return c == ' ' || c == '\t'; }));
   return 0;
 }

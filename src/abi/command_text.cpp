@@ -175,7 +175,7 @@ void AppendTyped(std::string& out, std::string_view typed) {
   }
 }
 
-std::string quoted(std::string_view typed) {
+std::string QuotedForError(std::string_view typed) {
   std::string out = "'";
   AppendTyped(out, typed);
   out += '\'';
@@ -206,7 +206,7 @@ std::int64_t ParseInteger(std::string_view text, std::int64_t lowest, std::int64
   const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
   if (digits.empty() || (status != std::errc() && status != std::errc::result_out_of_range) ||
       end != digits.data() + digits.size()) {
-    Refuse(what, "malformed number " + quoted(text));
+    Refuse(what, "malformed number " + QuotedForError(text));
   }
   const bool fits = status == std::errc() && magnitude <= (negative ? static_cast<std::uint64_t>(-lowest)
                                                                      : static_cast<std::uint64_t>(highest));

@@ -36,7 +36,7 @@ void AppendOutput(std::string& out, std::string_view bytes, bool raw);
 // can break the line or reach the terminal as a control.
 void AppendTyped(std::string& out, std::string_view typed);
 // The same between single quotes: 'what was typed'.
-std::string quoted(std::string_view typed);
+std::string QuotedForError(std::string_view typed);
 
 // One answer: its fields in order, separated by one TAB. Cleared and filled again for each call,
 // so that its buffer is reused.

@@ -15,13 +15,13 @@ void Kind<Real48>::Typed::parse(std::string_view text, const std::string& what) 
       const auto [end, status] = std::from_chars(text.data() + 1 + 2 * i, text.data() + 3 + 2 * i, bytes[i], 16);
       wellFormed = status == std::errc() && end == text.data() + 3 + 2 * i;
     }
-    if (!wellFormed) throw UsageError{what + ": '#' takes 12 hexadecimal digits, not " + quoted(text)};
+    if (!wellFormed) throw UsageError{what + ": '#' takes 12 hexadecimal digits, not " + QuotedForError(text)};
     held = Real48::fromBytes(bytes);
     return;
   }
   const ShortString typed = ParseShortString(text, what);
   const RealReading reading = TextToReal(typed);  // one reading, and LastValError left alone
-  if (reading.position != 0) throw UsageError{what + ": malformed number " + quoted(text)};
+  if (reading.position != 0) throw UsageError{what + ": malformed number " + QuotedForError(text)};
   held = Real48::fromLongDouble(reading.value);
 }
 
@@ -39,7 +39,7 @@ StringRef ParseReference(std::string_view text, const std::string& what) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const auto [end, status] = std::from_chars(text.data() + (hex ? 2 : 0), text.data() + text.size(), address, 16);
   if (!hex || status != std::errc() || end != text.data() + text.size()) {
-    throw UsageError{what + ": a reference is 0 or the 0x... that STORESTR printed, not " + quoted(text)};
+    throw UsageError{what + ": a reference is 0 or the 0x... that STORESTR printed, not " + QuotedForError(text)};
   }
   return reinterpret_cast<StringRef>(static_cast<std::uintptr_t>(address));
 }

@@ -167,7 +167,7 @@ struct Kind<char> : IntegerKind<char, std::uint16_t, 0, 65535, kCharacterName> {
   struct Typed : IntegerKind::Typed {
     void parse(std::string_view text, const std::string& what) {
       const std::string bytes = DecodeText(text, what);
-      if (bytes.size() != 1) throw UsageError{what + ": a character is one character, not " + quoted(text)};
+      if (bytes.size() != 1) throw UsageError{what + ": a character is one character, not " + QuotedForError(text)};
       held = bytes[0];
     }
   };

@@ -25,7 +25,7 @@ std::int16_t WEP(std::int16_t) {
 namespace {
 
 // Unloading destroys any window still open, as WEP does.
-__attribute__((destructor)) void shutDown() { WEP(0); }
+__attribute__((destructor)) void ShutDown() { WEP(0); }
 
 }  // namespace
 }  // namespace mervant

@@ -33,7 +33,7 @@ template <class Step>
 [[gnu::always_inline]] inline void ForEachBlock(TextView text, Step step, std::size_t from = 0) noexcept {
   const std::size_t bytes = text.length() + 1u, whole = bytes / kBlock, rest = bytes % kBlock;
   for (std::size_t j = from; j < whole; ++j) {
-    if (!step(j, scan::load(text.data() + kBlock * j), kBlock)) return;
+    if (!step(j, scan::Load(text.data() + kBlock * j), kBlock)) return;
   }
   if (rest != 0) step(whole, scan::LoadFirst(text.data() + kBlock * whole, rest), rest);
 }
@@ -89,7 +89,7 @@ enum class Quoted { UpperOutside, ZeroInside };
   ForEachBlock(text, [&](std::size_t j, Block b, std::size_t count) {
     Block marks = Quotes(b);
     if (j == 0) marks = _mm_andnot_si128(kLengthByte, marks);
-    const unsigned markBits = scan::lanes(marks);
+    const unsigned markBits = scan::Lanes(marks);
     Block converted;
     if (markBits == 0) {  // the whole block on one side
       if (mode == Quoted::UpperOutside) {
@@ -98,7 +98,7 @@ enum class Quoted { UpperOutside, ZeroInside };
         converted = inside ? _mm_setzero_si128() : b;
       }
     } else {
-      const Block insideHere = OddMarksUpTo(marks, inside ? scan::splat(0xFF) : _mm_setzero_si128());
+      const Block insideHere = OddMarksUpTo(marks, inside ? scan::Splat(0xFF) : _mm_setzero_si128());
       // A mark is unchanged by the upper-casing, so only the zeroing needs to keep it apart.
       converted = mode == Quoted::UpperOutside ? scan::Select(insideHere, b, Upper<false>::block(b))
                                                : _mm_andnot_si128(_mm_andnot_si128(marks, insideHere), b);
@@ -127,11 +127,11 @@ enum class Quoted { UpperOutside, ZeroInside };
   // ahead of the text.
   const std::size_t whole = (n + 1) / kBlock;
   for (; from < whole; ++from) {
-    const Block b = scan::load(text.data() + kBlock * from);
+    const Block b = scan::Load(text.data() + kBlock * from);
     Block sharp = scan::Equal(b, kSharpS);
     if (from == 0) sharp = _mm_andnot_si128(kLengthByte, sharp);
-    if (scan::lanes(sharp) != 0) break;
-    scan::store(out + kBlock * from, Upper<true>::block(b));
+    if (scan::Lanes(sharp) != 0) break;
+    scan::Store(out + kBlock * from, Upper<true>::block(b));
   }
   std::size_t added = 0;  // ß so far, each one character more
   // Forced inline: called in the loop and for the last block, its bookkeeping stays in registers.
@@ -139,30 +139,30 @@ enum class Quoted { UpperOutside, ZeroInside };
     const std::size_t at = kBlock * j + added;  // where the block's first byte goes
     if (at >= kBytes) return false;  // full: the rest is cut
     const std::size_t rest = n + 1 - kBlock * j;  // bytes of the text from the block on
-    unsigned sharpBits = scan::lanes(scan::Equal(b, kSharpS));
+    unsigned sharpBits = scan::Lanes(scan::Equal(b, kSharpS));
     if (sharpBits != 0) sharpBits &= CharacterLanes(j, n);
     if (sharpBits == 0) {
-      scan::put(out + at, Room(at, rest), Upper<true>::block(b), kBlock);
+      scan::Put(out + at, Room(at, rest), Upper<true>::block(b), kBlock);
       return true;
     }
     if (sharpBits == scan::kAllLanes) {
       const std::size_t room = Room(at, rest + kBlock);
-      scan::put(out + at, room, scan::splat('S'), kBlock);
-      if (room > kBlock) scan::put(out + at + kBlock, room - kBlock, scan::splat('S'), kBlock);
+      scan::Put(out + at, room, scan::Splat('S'), kBlock);
+      if (room > kBlock) scan::Put(out + at + kBlock, room - kBlock, scan::Splat('S'), kBlock);
       added += kBlock;
       return true;
     }
     const Block sharp = scan::LaneMask(sharpBits);
-    const Block withS = scan::Select(sharp, scan::splat('S'), Upper<true>::block(b));
+    const Block withS = scan::Select(sharp, scan::Splat('S'), Upper<true>::block(b));
     const scan::Packed first = scan::RemoveLanes(_mm_unpacklo_epi8(withS, withS),
-                                                 scan::lanes(_mm_andnot_si128(_mm_unpacklo_epi8(sharp, sharp), secondCopies)));
+                                                 scan::Lanes(_mm_andnot_si128(_mm_unpacklo_epi8(sharp, sharp), secondCopies)));
     const scan::Packed second = scan::RemoveLanes(_mm_unpackhi_epi8(withS, withS),
-                                                  scan::lanes(_mm_andnot_si128(_mm_unpackhi_epi8(sharp, sharp), secondCopies)));
+                                                  scan::Lanes(_mm_andnot_si128(_mm_unpackhi_epi8(sharp, sharp), secondCopies)));
     const std::size_t firstCount = first.low + first.high;
     const std::size_t sharpHere = firstCount + second.low + second.high - kBlock;
     const std::size_t room = Room(at, rest + sharpHere);
-    scan::put(out + at, room, first);
-    if (room > firstCount) scan::put(out + at + firstCount, room - firstCount, second);
+    scan::Put(out + at, room, first);
+    if (room > firstCount) scan::Put(out + at + firstCount, room - firstCount, second);
     added += sharpHere;
     return true;
   };
@@ -171,20 +171,20 @@ enum class Quoted { UpperOutside, ZeroInside };
   bool full = false;
   std::size_t j = from;
   for (; j < whole && !full; ++j) {
-    const Block b = scan::load(text.data() + kBlock * j);
+    const Block b = scan::Load(text.data() + kBlock * j);
     const std::size_t at = kBlock * j + added;
-    const unsigned sharpBits = scan::lanes(scan::Equal(b, kSharpS));
+    const unsigned sharpBits = scan::Lanes(scan::Equal(b, kSharpS));
     if (j != 0 && at + 2 * kBlock <= kBytes && sharpBits == scan::kAllLanes) {
-      scan::store(out + at, scan::splat('S'));
-      scan::store(out + at + kBlock, scan::splat('S'));
+      scan::Store(out + at, scan::Splat('S'));
+      scan::Store(out + at + kBlock, scan::Splat('S'));
       added += kBlock;
       continue;
     }
     // The first block: the length byte and fifteen ß. With more characters behind them the result
     // reaches past the 32 bytes written here (the length byte is set at the end).
     if (j == 0 && n >= kBlock && (sharpBits | 1u) == scan::kAllLanes) {
-      scan::store(out, scan::splat('S'));
-      scan::store(out + kBlock, scan::splat('S'));
+      scan::Store(out, scan::Splat('S'));
+      scan::Store(out + kBlock, scan::Splat('S'));
       added += kBlock - 1;
       continue;
     }
@@ -295,9 +295,9 @@ struct MapWide {
     Block wordStart = _mm_or_si128(scan::Equal(before, ' '), scan::Equal(before, '-'));
     if (j == 0) wordStart = _mm_or_si128(wordStart, _mm_slli_si128(kLengthByte, 1));
     const Block lowered = Lower<false>::block(b);
-    const Block raised = _mm_and_si128(_mm_and_si128(wordStart, scan::InRange(lowered, 'a', 'z')), scan::splat(32));
+    const Block raised = _mm_and_si128(_mm_and_si128(wordStart, scan::InRange(lowered, 'a', 'z')), scan::Splat(32));
     scan::StoreFirst(result.data() + kBlock * j, _mm_sub_epi8(lowered, raised), count);
-    const unsigned zeros = scan::lanes(scan::Equal(b, 0)) & CharacterLanes(j, n);
+    const unsigned zeros = scan::Lanes(scan::Equal(b, 0)) & CharacterLanes(j, n);
     if (zeros == 0) return true;
     n = kBlock * j + scan::LowestLane(zeros) - 1;  // the text ends before it
     return false;

@@ -74,7 +74,7 @@ struct Registry {
   std::size_t bytesInUse = 0;
 };
 
-Registry& registry() {
+Registry& TheRegistry() {
   static Registry instance;
   return instance;
 }
@@ -87,7 +87,7 @@ const unsigned char foreignReference = 0;
 
 // Gives back everything held back of the library's own memory, when it has run out.
 void DrainHeldBack() noexcept {
-  Registry& r = registry();
+  Registry& r = TheRegistry();
   const std::lock_guard guard(r.lock);
   r.heldOwn.drain([](unsigned char* p) { std::free(p); });
 }
@@ -138,7 +138,7 @@ StringRef AllocateBlock(const ShortString& text) {
   std::memcpy(memory, text.data(), size);
   const Block block{static_cast<std::uint16_t>(size), far, currentHost ? currentHost->key() : HostKey{}};
 
-  Registry& r = registry();
+  Registry& r = TheRegistry();
   try {
     const std::lock_guard guard(r.lock);
     StringRef ref = memory;
@@ -179,7 +179,7 @@ const Block* FindBlock(Registry& r, StringRef ref) noexcept {
 // Takes the block out of the registry: a host's block goes back to the host, our own is held
 // back; refuses a reference it does not know without touching it.
 void ReleaseBlock(StringRef ref) {
-  Registry& r = registry();
+  Registry& r = TheRegistry();
   std::optional<unsigned char*> evictedOwn;
   std::uint32_t hostBlock = 0;
   {
@@ -229,7 +229,7 @@ StringRef CHANGESTR(StringRef* ref, const ShortString& text) {
 // says now; a host's block is read through the host's own memory.
 ShortString GETSTR(StringRef ref) {
   if (ref == nullptr) return ShortString();
-  Registry& r = registry();
+  Registry& r = TheRegistry();
   const std::lock_guard guard(r.lock);
   const Block* block = FindBlock(r, ref);
   if (block == nullptr) throw InvalidPointer();
@@ -247,7 +247,7 @@ ScopedHostMemory::~ScopedHostMemory() { currentHost = previous_; }
 StringRef FromFar(std::uint32_t farAddress) noexcept {
   if (farAddress == 0) return nullptr;
   if (currentHost == nullptr) return &foreignReference;
-  Registry& r = registry();
+  Registry& r = TheRegistry();
   const std::lock_guard guard(r.lock);
   const auto found = r.byFarAddress.find(std::pair{currentHost->key(), farAddress});
   return found == r.byFarAddress.end() ? &foreignReference : found->second;
@@ -255,14 +255,14 @@ StringRef FromFar(std::uint32_t farAddress) noexcept {
 
 std::uint32_t ToFar(StringRef ref) noexcept {
   if (ref == nullptr) return 0;
-  Registry& r = registry();
+  Registry& r = TheRegistry();
   const std::lock_guard guard(r.lock);
   const Block* block = FindBlock(r, ref);
   return block == nullptr ? 0 : block->farAddress;
 }
 
 std::size_t BytesInUse() noexcept {
-  Registry& r = registry();
+  Registry& r = TheRegistry();
   const std::lock_guard guard(r.lock);
   return r.bytesInUse;
 }

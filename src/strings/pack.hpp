@@ -106,12 +106,12 @@ inline Packed Pack(Block b, unsigned removedBits) noexcept {
 // Writes the first `count` lanes of b at dst, where `room` bytes may be written: one store of
 // sixteen when there is room for it (the lanes behind `count` are written over later), else as
 // many of the `count` as there is room for.
-inline void put(unsigned char* dst, std::size_t room, Block b, std::size_t count) noexcept {
+inline void Put(unsigned char* dst, std::size_t room, Block b, std::size_t count) noexcept {
   StoreFirst(dst, b, room >= kBlock ? kBlock : count < room ? count : room);
 }
 
 // Writes a packed block in the same way: its halves as two stores of eight.
-inline void put(unsigned char* dst, std::size_t room, const Packed& p) noexcept {
+inline void Put(unsigned char* dst, std::size_t room, const Packed& p) noexcept {
   if (room >= kBlock) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), p.b);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + p.low), _mm_unpackhi_epi64(p.b, p.b));
@@ -121,11 +121,11 @@ inline void put(unsigned char* dst, std::size_t room, const Packed& p) noexcept 
   if (room > p.low) StoreFirst(dst + p.low, _mm_unpackhi_epi64(p.b, p.b), p.high < room - p.low ? p.high : room - p.low);
 }
 
-// A text read in blocks: whole blocks from chars, the last one as scan::window reads it.
+// A text read in blocks: whole blocks from chars, the last one as scan::WindowAt reads it.
 struct Source {
   const unsigned char* chars;
   std::size_t readable;
-  Window last(std::size_t i) const noexcept { return window(chars, i, readable); }
+  Window last(std::size_t i) const noexcept { return WindowAt(chars, i, readable); }
 };
 
 // Hands a sink the blocks of the characters [first, end) of a source, with the lanes that fail
@@ -141,13 +141,13 @@ template <class Removed, class Text, class Sink>
   const unsigned char* const chars = source.chars;
   std::size_t i = first;
   for (; i + kBlock <= end; i += kBlock) {
-    const Block b = load(chars + i);
-    sink.keep(b, lanes(Removed::block(b)));
+    const Block b = Load(chars + i);
+    sink.keep(b, Lanes(Removed::block(b)));
   }
   if (i < end) {
     const Window w = source.last(i);
     const unsigned inRange = LaneBits(w.lane, w.lane + static_cast<unsigned>(end - i));
-    sink.keepLast(w.b, lanes(Removed::block(w.b)) | (~inRange & kAllLanes), inRange);
+    sink.keepLast(w.b, Lanes(Removed::block(w.b)) | (~inRange & kAllLanes), inRange);
   }
   return sink;
 }
@@ -159,17 +159,17 @@ struct Appender {
 
   void keep(Block b, unsigned removedBits) noexcept {
     if (removedBits == 0) {
-      store(out + kept, b);
+      Store(out + kept, b);
       kept += kBlock;
     } else if (removedBits != kAllLanes) {
       const Packed p = RemoveLanes(b, removedBits);
-      put(out + kept, kBlock, p);
+      Put(out + kept, kBlock, p);
       kept += p.low + p.high;
     }
   }
   void keepLast(Block b, unsigned removedBits, unsigned) noexcept {
     const Packed p = RemoveLanes(b, removedBits);
-    put(out + kept, 255 - kept, p);
+    Put(out + kept, 255 - kept, p);
     kept += p.low + p.high;
   }
 };

@@ -22,22 +22,22 @@ using Block = __m128i;
 inline constexpr std::size_t kBlock = 16;
 inline constexpr unsigned kAllLanes = 0xFFFF;
 
-inline Block load(const unsigned char* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store(unsigned char* p, Block b) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b); }
-inline Block splat(unsigned char c) noexcept { return _mm_set1_epi8(static_cast<char>(c)); }
+inline Block Load(const unsigned char* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(unsigned char* p, Block b) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b); }
+inline Block Splat(unsigned char c) noexcept { return _mm_set1_epi8(static_cast<char>(c)); }
 // One bit a lane, set where the lane of the test is 0xFF.
-inline unsigned lanes(Block test) noexcept { return static_cast<unsigned>(_mm_movemask_epi8(test)); }
-inline Block Equal(Block b, unsigned char c) noexcept { return _mm_cmpeq_epi8(b, splat(c)); }
+inline unsigned Lanes(Block test) noexcept { return static_cast<unsigned>(_mm_movemask_epi8(test)); }
+inline Block Equal(Block b, unsigned char c) noexcept { return _mm_cmpeq_epi8(b, Splat(c)); }
 // Lanes with lo <= c <= hi (unsigned): c - lo, saturated down by hi - lo, is zero.
 inline Block InRange(Block b, unsigned char lo, unsigned char hi) noexcept {
-  return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(b, splat(lo)), splat(static_cast<unsigned char>(hi - lo))),
+  return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(b, Splat(lo)), Splat(static_cast<unsigned char>(hi - lo))),
                         _mm_setzero_si128());
 }
 // The first `count` (0-16) bytes at p as a block, zeros in the lanes above, reading nothing
 // beyond p[count - 1]; and the first `count` lanes of b stored at p, nothing beyond them. Both go
 // through registers only, so that they do not wait on stores still on their way to memory.
 inline Block LoadFirst(const unsigned char* p, std::size_t count) noexcept {
-  if (count >= kBlock) return load(p);
+  if (count >= kBlock) return Load(p);
   const WordPair word = LoadLowBytes(p, count);
   return _mm_set_epi64x(static_cast<long long>(word.high), static_cast<long long>(word.low));
 }
@@ -52,7 +52,7 @@ inline std::uint64_t LowWord(Block b) noexcept {
 }
 inline void StoreFirst(unsigned char* p, Block b, std::size_t count) noexcept {
   if (count >= kBlock) {
-    store(p, b);
+    Store(p, b);
     return;
   }
   StoreLowBytes(p, {LowWord(b), LowWord(_mm_unpackhi_epi64(b, b))}, count);
@@ -87,18 +87,18 @@ struct Window {
   Block b;
   unsigned lane;
 };
-inline Window window(const unsigned char* s, std::size_t i, std::size_t readable) noexcept {
-  if (i + kBlock <= readable) return {load(s + i), 0};
-  return {load(s + readable - kBlock), static_cast<unsigned>(i + kBlock - readable)};
+inline Window WindowAt(const unsigned char* s, std::size_t i, std::size_t readable) noexcept {
+  if (i + kBlock <= readable) return {Load(s + i), 0};
+  return {Load(s + readable - kBlock), static_cast<unsigned>(i + kBlock - readable)};
 }
 
 // Whether the quick test holds on all of the 64 characters at p; the lanes of `pass` in the first
 // block count as passing.
 template <class Test>
 inline bool QuickRun(const unsigned char* p, Block pass = _mm_setzero_si128()) noexcept {
-  const Block all = _mm_and_si128(_mm_and_si128(_mm_or_si128(Test::quick(load(p)), pass), Test::quick(load(p + 16))),
-                                  _mm_and_si128(Test::quick(load(p + 32)), Test::quick(load(p + 48))));
-  return lanes(all) == kAllLanes;
+  const Block all = _mm_and_si128(_mm_and_si128(_mm_or_si128(Test::quick(Load(p)), pass), Test::quick(Load(p + 16))),
+                                  _mm_and_si128(Test::quick(Load(p + 32)), Test::quick(Load(p + 48))));
+  return Lanes(all) == kAllLanes;
 }
 
 // The position of the first of s[0..n) that fails the test; n if all pass. The blocks are read
@@ -124,12 +124,12 @@ template <class Test>
     if (i + 4 * kBlock > m && QuickRun<Test>(p + m - 4 * kBlock)) return n;
   }
   for (; i + kBlock <= m; i += kBlock) {
-    const unsigned failing = ~lanes(Test::block(load(p + i))) & (i == 0 ? kAllLanes - 1 : kAllLanes);
+    const unsigned failing = ~Lanes(Test::block(Load(p + i))) & (i == 0 ? kAllLanes - 1 : kAllLanes);
     if (failing != 0) return i + LowestLane(failing) - 1;
   }
   if (i == m) return n;
   // The last bytes, at the top of the last sixteen (i > 0 here, since m >= 16).
-  const unsigned failing = (~lanes(Test::block(load(p + m - kBlock))) & kAllLanes) >> (kBlock - (m - i));
+  const unsigned failing = (~Lanes(Test::block(Load(p + m - kBlock))) & kAllLanes) >> (kBlock - (m - i));
   return failing != 0 ? i + LowestLane(failing) - 1 : n;
 }
 
@@ -150,12 +150,12 @@ template <class Test>
   while (end >= first + 4 * kBlock && QuickRun<Test>(s + end - 4 * kBlock)) end -= 4 * kBlock;
   if (end != n && end < first + 4 * kBlock && n >= first + 4 * kBlock && QuickRun<Test>(s + first)) return first;
   for (; end >= first + kBlock; end -= kBlock) {
-    const unsigned failing = ~lanes(Test::block(load(s + end - kBlock))) & kAllLanes;
+    const unsigned failing = ~Lanes(Test::block(Load(s + end - kBlock))) & kAllLanes;
     if (failing != 0) return end - kBlock + HighestLane(failing) + 1;
   }
   if (end == first) return end;
   if (end + 1 >= kBlock) {  // lanes below `first` are not looked at
-    const unsigned failing = ~lanes(Test::block(load(s + end - kBlock))) & (kAllLanes << (first + kBlock - end)) & kAllLanes;
+    const unsigned failing = ~Lanes(Test::block(Load(s + end - kBlock))) & (kAllLanes << (first + kBlock - end)) & kAllLanes;
     return failing != 0 ? end - kBlock + HighestLane(failing) + 1 : first;
   }
   while (end > first && Test::one(s[end - 1])) --end;
@@ -163,11 +163,11 @@ template <class Test>
 }
 
 // The position of the first c in s[from..n); n if none.
-inline std::size_t find(unsigned char c, const unsigned char* s, std::size_t from, std::size_t n,
+inline std::size_t FindByte(unsigned char c, const unsigned char* s, std::size_t from, std::size_t n,
                         std::size_t readable) noexcept {
   for (std::size_t i = from; i < n; i += kBlock) {
-    const Window w = window(s, i, readable);
-    const unsigned hits = lanes(Equal(w.b, c)) >> w.lane;
+    const Window w = WindowAt(s, i, readable);
+    const unsigned hits = Lanes(Equal(w.b, c)) >> w.lane;
     if (hits != 0) {
       const std::size_t at = i + LowestLane(hits);
       return at < n ? at : n;
@@ -176,7 +176,7 @@ inline std::size_t find(unsigned char c, const unsigned char* s, std::size_t fro
   return n;
 }
 
-// One byte a lane from one bit a lane: 0xFF where the bit is set, the inverse of lanes().
+// One byte a lane from one bit a lane: 0xFF where the bit is set, the inverse of Lanes().
 inline Block LaneMask(unsigned bits) noexcept {
   const Block x = _mm_cvtsi32_si128(static_cast<int>(bits));
   const Block pairs = _mm_unpacklo_epi8(x, x);                                     // lo lo hi hi

@@ -38,12 +38,12 @@ struct CallersText {
       chars = copy + 1;
       readable = kShortStringReadable;
     }
-    lastBlock = scan::load(chars + readable - kBlock);
+    lastBlock = scan::Load(chars + readable - kBlock);
   }
   bool copied() const noexcept { return chars != bytes + 1; }
   // As a scan::Source.
   scan::Window last(std::size_t i) const noexcept {
-    if (i + kBlock <= readable) return {scan::load(chars + i), 0};
+    if (i + kBlock <= readable) return {scan::Load(chars + i), 0};
     return {lastBlock, static_cast<unsigned>(i + kBlock - readable)};
   }
 };
@@ -69,7 +69,7 @@ struct Rewrite {
     if (removedBits == 0) {
       if (kept != read) {
         copyCaller();
-        scan::store(caller + kept, b);
+        scan::Store(caller + kept, b);
       }
       kept += kBlock;
       read += kBlock;
@@ -79,7 +79,7 @@ struct Rewrite {
     if (removedBits == scan::kAllLanes) return;
     copyCaller();
     const scan::Packed p = scan::Pack<byShuffle>(b, removedBits);
-    scan::put(caller + kept, kBlock, p);
+    scan::Put(caller + kept, kBlock, p);
     kept += p.low + p.high;
   }
   void skip(std::size_t removed) noexcept { read += removed; }
@@ -89,7 +89,7 @@ struct Rewrite {
     const scan::Packed p = scan::Pack<byShuffle>(b, removedBits);
     if (!inPlace && p.low + p.high != 0) {
       copyCaller();
-      scan::put(caller + kept, length - kept, p);
+      scan::Put(caller + kept, length - kept, p);
     }
     kept += p.low + p.high;
   }
@@ -183,12 +183,12 @@ template <bool byShuffle>
   unsigned char open = 0;  // the mark of a quotation still open at the end of the block before
   // The lanes to take out of a block whose lanes `inText` hold characters, from lane `from` on.
   auto blanksOutside = [&open](Block b, unsigned inText, unsigned from) noexcept {
-    const unsigned blanks = scan::lanes(Blanks::block(b));
+    const unsigned blanks = scan::Lanes(Blanks::block(b));
     const Block apostropheLanes = scan::Equal(b, '\'');
     const Block markLanes = _mm_or_si128(apostropheLanes, scan::Equal(b, '"'));
-    if ((scan::lanes(markLanes) & inText) == 0 && open == 0) return blanks | (~inText & scan::kAllLanes);
-    const unsigned apostrophes = scan::lanes(apostropheLanes) & inText;
-    const unsigned doubleMarks = scan::lanes(markLanes) & inText & ~apostrophes;
+    if ((scan::Lanes(markLanes) & inText) == 0 && open == 0) return blanks | (~inText & scan::kAllLanes);
+    const unsigned apostrophes = scan::Lanes(apostropheLanes) & inText;
+    const unsigned doubleMarks = scan::Lanes(markLanes) & inText & ~apostrophes;
     // With marks of one kind only that matter here, each of them switches in or out of the
     // quotation: a lane is inside when an odd number of them lie before it.
     const unsigned char kind = open != 0 ? open : doubleMarks == 0 ? '\'' : '"';
@@ -231,7 +231,7 @@ template <bool byShuffle>
   const unsigned char* const chars = text.chars;
   std::size_t i = 0;
   while (i + kBlock <= n) {
-    const Block b = scan::load(chars + i);
+    const Block b = scan::Load(chars + i);
     const unsigned removed = blanksOutside(b, scan::kAllLanes, 0);
     out.keep(b, removed);
     i += kBlock;

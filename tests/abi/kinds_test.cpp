@@ -12,7 +12,7 @@ namespace mervant::abi {
 namespace {
 
 template <class Slot>
-bool load(Slot& slot, testing::Host16& host, std::uint32_t far) {
+bool LoadSlots(Slot& slot, testing::Host16& host, std::uint32_t far) {
   unsigned char slots[4];
   WriteDword(slots, far);
   Host16 memory(*host.api());
@@ -24,19 +24,19 @@ TEST(Kinds, FilterListsAreCopiedUpToTheirEmptyText) {
   const char pairs[] = "Daten\0*.DAT;*.TXT\0Alle\0*.*\0\0after";
   const std::uint32_t far = host.place(pairs, sizeof pairs);
   Kind<FilterList>::Slot16 slot;
-  ASSERT_TRUE(load(slot, host, far));
+  ASSERT_TRUE(LoadSlots(slot, host, far));
   EXPECT_EQ(std::memcmp(slot.value().pairs, pairs, 27), 0);
   EXPECT_EQ(std::string(slot.value().pairs + 27), "") << "the copy ends with the empty text";
 
   Kind<FilterList>::Slot16 none;
-  ASSERT_TRUE(load(none, host, 0));
+  ASSERT_TRUE(LoadSlots(none, host, 0));
   EXPECT_EQ(none.value().pairs, nullptr);
 
   // A list that runs into the end of its segment cannot be read.
   const std::uint32_t nearEnd = testing::Host16::far(testing::Host16::kDataSegment, 0xFFFE);
   std::memcpy(host.at(nearEnd), "ab", 2);
   Kind<FilterList>::Slot16 cut;
-  EXPECT_FALSE(load(cut, host, nearEnd));
+  EXPECT_FALSE(LoadSlots(cut, host, nearEnd));
 
   Kind<FilterList>::Typed typed;
   typed.parse("Daten\\0*.DAT", "argument 4");
@@ -48,7 +48,7 @@ TEST(Kinds, TheAnswerBufferGoesBackToTheHostWholeAfterTheCall) {
   const std::uint32_t far = host.reserve(256);
   std::memset(host.at(far), 0xEE, 256);
   Kind<AnswerBuffer>::Slot16 slot;
-  ASSERT_TRUE(load(slot, host, far));
+  ASSERT_TRUE(LoadSlots(slot, host, far));
   std::strcpy(slot.value().bytes, "C:\\DATEN\\KUNDEN.DAT");
   EXPECT_EQ(host.at(far)[0], 0xEE) << "nothing is written before the routine has returned";
   slot.writeBack();

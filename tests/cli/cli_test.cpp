@@ -81,7 +81,7 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
+Outcome RunCli(const std::vector<std::string>& arguments, const std::string& input = "") {
   TextSource in(input);
   TextSink out, err;
   const int status = mervant::cli::RunCommand(arguments, in, out, err);
@@ -107,7 +107,7 @@ struct BatchOutcome {
 BatchOutcome Batch(const std::string& input, const std::vector<std::string>& options = {}) {
   std::vector<std::string> arguments = options;
   arguments.push_back("--batch");
-  const Outcome r = run(arguments, input);
+  const Outcome r = RunCli(arguments, input);
   return {r.status, LinesOf(r.out), r.err};
 }
 
@@ -166,7 +166,7 @@ const std::vector<Call> kCalls = {
 
 TEST(CommandLine, AnswersEachCallOnOneLine) {
   for (const Call& call : kCalls) {
-    const Outcome r = run(call.arguments);
+    const Outcome r = RunCli(call.arguments);
     EXPECT_EQ(r.status, 0) << call.arguments[0] << ": " << r.err;
     EXPECT_EQ(r.out, call.line + "\n") << call.arguments[0];
     EXPECT_EQ(r.err, "");
@@ -198,13 +198,13 @@ TEST(CommandLine, BadInputIsOneLineOnStandardErrorWithStatusTwo) {
       {"--reference-json", "BOOLSTR"},
   };
   for (const auto& arguments : bad) {
-    const Outcome r = run(arguments);
+    const Outcome r = RunCli(arguments);
     EXPECT_EQ(r.status, 2) << (arguments.empty() ? "" : arguments[0]);
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
-  EXPECT_NE(run({"BOOLSTR"}).err.find("BOOLSTR takes 1 argument (boolean), 0 given"), std::string::npos);
+  EXPECT_NE(RunCli({"BOOLSTR"}).err.find("BOOLSTR takes 1 argument (boolean), 0 given"), std::string::npos);
 }
 
 // A number beyond its slot is refused, not cut to the slot's bits; an 8-bit slot takes what its
@@ -218,13 +218,13 @@ TEST(CommandLine, NumbersOutsideTheirSlotAreRefused) {
       {"DATEPACK", "24", "12", "65632"},
   };
   for (const auto& arguments : outside) {
-    const Outcome r = run(arguments);
+    const Outcome r = RunCli(arguments);
     EXPECT_EQ(r.status, 2) << arguments[0] << " " << arguments.back() << " gave " << r.out;
     EXPECT_NE(r.err.find(arguments.back() + " is outside"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(run({"INTSTR", "-0x80000000"}).out, "-2147483648\n");
-  EXPECT_EQ(run({"SPACE", "-32768"}).out, "\n");
-  EXPECT_EQ(run({"FORMINTSTR", "7", "65535"}).status, 0);
+  EXPECT_EQ(RunCli({"INTSTR", "-0x80000000"}).out, "-2147483648\n");
+  EXPECT_EQ(RunCli({"SPACE", "-32768"}).out, "\n");
+  EXPECT_EQ(RunCli({"FORMINTSTR", "7", "65535"}).status, 0);
 }
 
 TEST(CommandLine, BatchAnswersEveryLineAndGoesOnAfterAnError) {
@@ -253,7 +253,7 @@ TEST(CommandLine, BatchSkipsEmptyLinesAndComments) {
   EXPECT_EQ(Batch("# only a comment\n\n").answers, std::vector<std::string>{});
   EXPECT_EQ(Batch("# only a comment\n\n").status, 0);
   EXPECT_EQ(Batch("\xEF\xBB\xBF" "BOOLSTR 1\n").answers, std::vector<std::string>{"TRUE"});
-  EXPECT_EQ(run({"\xEF\xBB\xBF" "DATESTR", "3220"}).out, "24.12.96\n");
+  EXPECT_EQ(RunCli({"\xEF\xBB\xBF" "DATESTR", "3220"}).out, "24.12.96\n");
 }
 
 // The worst line decides: bad input on any line is 2, else a failing routine on any line is 1.
@@ -366,9 +366,9 @@ TEST(CommandLine, BatchDecodesTextEscapesAfterTheShellQuoting) {
 TEST(CommandLine, RawOutputKeepsTheLineLayout) {
   const std::string expected = "A\\tB\\nC\\rD\\\\E\xC4\x01\n";
   const std::string call = "a\\tb\\nc\\rd\\\\e\xC3\xA4\\x01";
-  EXPECT_EQ(run({"--raw", "UPSTR", call}).out, expected);
+  EXPECT_EQ(RunCli({"--raw", "UPSTR", call}).out, expected);
   for (const auto& options : {std::vector<std::string>{"--raw", "--batch"}, std::vector<std::string>{"--batch", "--raw"}}) {
-    const Outcome r = run(options, "UPSTR '" + call + "'\n");
+    const Outcome r = RunCli(options, "UPSTR '" + call + "'\n");
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.status, 0);
   }
@@ -401,7 +401,7 @@ TEST(CommandLine, ErrorsShowTheOffendingInputEscaped) {
       {{"DATESTR\xE2\x80\xAE"}, "unknown routine 'DATESTR\\xE2\\x80\\xAE'"},
   };
   for (const auto& c : cases) {
-    const Outcome r = run(c.arguments);
+    const Outcome r = RunCli(c.arguments);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("mervant: " + c.message, 0), 0u) << r.err;
   }
@@ -467,44 +467,44 @@ TEST(CommandLine, BatchAnswersAreWrittenWhenNoMoreInputIsReady) {
 }
 
 TEST(CommandLine, ListShowsEveryExportWithItsFigures) {
-  const Outcome r = run({"--list"});
+  const Outcome r = RunCli({"--list"});
   EXPECT_EQ(r.status, 0);
   // The first five columns stay where scripts find them; the names and the summary follow.
   EXPECT_EQ(r.out.rfind("ordinal\tname\targument bytes\tstring result\tparameters\tparameter names\tsummary\n", 0), 0u);
   EXPECT_NE(r.out.find("\n12\tBOOLSTR\t2\tyes\tboolean\tflag\tA flag as the text TRUE or FALSE\n"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("\n65\tWEP\t2\tno\t16-bit signed\texit_kind\t"), std::string::npos);
-  EXPECT_EQ(run({"--help"}).status, 0);
-  EXPECT_EQ(run({"--raw", "--help"}).status, 0);
+  EXPECT_EQ(RunCli({"--help"}).status, 0);
+  EXPECT_EQ(RunCli({"--raw", "--help"}).status, 0);
 }
 
 TEST(CommandLine, StoredTextReferencesWorkAcrossCallsOfOneProcess) {
-  const Outcome stored = run({"STORESTR", "Kunde"});
+  const Outcome stored = RunCli({"STORESTR", "Kunde"});
   ASSERT_EQ(stored.status, 0);
   const std::string ref = stored.out.substr(0, stored.out.size() - 1);
   EXPECT_EQ(ref.rfind("0x", 0), 0u);
-  EXPECT_EQ(run({"GETSTR", ref}).out, "Kunde\n");
-  EXPECT_EQ(run({"CHANGESTR", ref, ""}).out, "0\t0\n");
-  const Outcome released = run({"GETSTR", ref});
+  EXPECT_EQ(RunCli({"GETSTR", ref}).out, "Kunde\n");
+  EXPECT_EQ(RunCli({"CHANGESTR", ref, ""}).out, "0\t0\n");
+  const Outcome released = RunCli({"GETSTR", ref});
   EXPECT_EQ(released.status, 1) << "a released reference is refused, not read";
   EXPECT_NE(released.err.find("EInvalidPointer"), std::string::npos);
 }
 
 TEST(CommandLine, FailuresInsideARoutineAreReportedWithStatusOne) {
-  const Outcome r = run({"STRDEZ", "1e39"});
+  const Outcome r = RunCli({"STRDEZ", "1e39"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "mervant: EOverflow: \xC3\x9C" "berlauf bei Gleitkomma-Operation\n");
   EXPECT_EQ(Batch("STRDEZ 1e39\n").answers[0], "error: EOverflow: \xC3\x9C" "berlauf bei Gleitkomma-Operation");
 }
 
 TEST(CommandLine, TextsAreCheckedAgainstTheWindowsCharacterSet) {
-  EXPECT_EQ(run({"UPSTR", "\xE2\x86\x92"}).status, 2);  // an arrow: not in the character set
-  EXPECT_EQ(run({"UPSTR", "\xC3"}).status, 2);          // malformed UTF-8
-  EXPECT_EQ(run({"UPSTR", "a\\q"}).status, 2);          // unknown escape
-  EXPECT_EQ(run({"UPSTR", "a\\"}).err, "mervant: argument 1: a backslash at the end of a text\n");
-  EXPECT_EQ(run({"UPSTR", std::string(256, 'a')}).status, 2);
-  EXPECT_EQ(run({"UPSTR", std::string(255, 'a')}).out, std::string(255, 'A') + "\n");
-  EXPECT_EQ(run({"UPSTR", "\xE2\x82\xAC"}).out, "\xE2\x82\xAC\n");  // the euro sign is 0x80 and back
+  EXPECT_EQ(RunCli({"UPSTR", "\xE2\x86\x92"}).status, 2);  // an arrow: not in the character set
+  EXPECT_EQ(RunCli({"UPSTR", "\xC3"}).status, 2);          // malformed UTF-8
+  EXPECT_EQ(RunCli({"UPSTR", "a\\q"}).status, 2);          // unknown escape
+  EXPECT_EQ(RunCli({"UPSTR", "a\\"}).err, "mervant: argument 1: a backslash at the end of a text\n");
+  EXPECT_EQ(RunCli({"UPSTR", std::string(256, 'a')}).status, 2);
+  EXPECT_EQ(RunCli({"UPSTR", std::string(255, 'a')}).out, std::string(255, 'A') + "\n");
+  EXPECT_EQ(RunCli({"UPSTR", "\xE2\x82\xAC"}).out, "\xE2\x82\xAC\n");  // the euro sign is 0x80 and back
 }
 
 }  // namespace

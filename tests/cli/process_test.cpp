@@ -49,7 +49,7 @@ struct Finished {
 
 // Runs the command with standard input `in`, standard output `out` and standard error `errOut`
 // (each a descriptor, kClosed or kCaptured).
-Finished runProgram(const std::vector<std::string>& arguments, int in, int out, bool ignorePipeSignal = false,
+Finished RunProgram(const std::vector<std::string>& arguments, int in, int out, bool ignorePipeSignal = false,
                     int errOut = kCaptured) {
   std::vector<std::string> words = {MERVANT_COMMAND_PATH};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -116,7 +116,7 @@ TEST(CommandProgram, AClosedOrFullStandardOutputEndsWithStatusTwo) {
   };
   for (const auto& c : cases) {
     lseek(input, 0, SEEK_SET);
-    const Finished r = runProgram(c.arguments, input, c.out);
+    const Finished r = RunProgram(c.arguments, input, c.out);
     EXPECT_EQ(r.exitStatus, 2) << c.arguments[0];
     EXPECT_EQ(r.err, std::string("mervant: cannot write standard output: ") + c.message + "\n");
   }
@@ -127,12 +127,12 @@ TEST(CommandProgram, AClosedOrFullStandardOutputEndsWithStatusTwo) {
 TEST(CommandProgram, ADirectoryAsStandardInputEndsWithStatusTwo) {
   const int directory = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(directory, 0);
-  const Finished r = runProgram({"--batch"}, directory, kCaptured);
+  const Finished r = RunProgram({"--batch"}, directory, kCaptured);
   close(directory);
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "mervant: cannot read standard input: Is a directory\n");
-  EXPECT_EQ(runProgram({"--batch"}, kClosed, kCaptured).exitStatus, 2);
+  EXPECT_EQ(RunProgram({"--batch"}, kClosed, kCaptured).exitStatus, 2);
 }
 
 // A reader that went away: SIGPIPE ends the command as usual, and when SIGPIPE is ignored the
@@ -144,7 +144,7 @@ TEST(CommandProgram, AClosedPipeEndsTheRun) {
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
     close(pipeEnds[0]);
     lseek(input, 0, SEEK_SET);
-    const Finished r = runProgram({"--batch"}, input, pipeEnds[1], ignored);
+    const Finished r = RunProgram({"--batch"}, input, pipeEnds[1], ignored);
     close(pipeEnds[1]);
     if (ignored) {
       EXPECT_EQ(r.exitStatus, 2);
@@ -170,7 +170,7 @@ Finished RunOnPipedInput(const std::string& head, std::size_t fill, const std::s
     if (open) open = write(pipeEnds[1], tail.data(), tail.size()) >= 0;
     close(pipeEnds[1]);
   });
-  Finished r = runProgram({"--batch"}, pipeEnds[0], kCaptured);
+  Finished r = RunProgram({"--batch"}, pipeEnds[0], kCaptured);
   close(pipeEnds[0]);
   writer.join();
   return r;
@@ -200,7 +200,7 @@ TEST(CommandProgram, NonBlockingInputAndOutputAreWaitedFor) {
       answers.append(buffer, static_cast<std::size_t>(got));
     }
   });
-  const Finished r = runProgram({"--batch"}, input[0], output[1]);
+  const Finished r = RunProgram({"--batch"}, input[0], output[1]);
   close(input[0]);
   close(output[1]);
   writer.join();
@@ -253,7 +253,7 @@ TEST(CommandProgram, StatusGivesTheAnswerAsTheExitStatus) {
       {{"--status", "STRDEZ", "1e39"}, 1, ""},
   };
   for (const auto& c : cases) {
-    const Finished r = runProgram(c.arguments, kClosed, kCaptured);
+    const Finished r = RunProgram(c.arguments, kClosed, kCaptured);
     EXPECT_EQ(r.exitStatus, c.status) << c.arguments[c.arguments.size() > 2 ? 2 : 1] << r.err;
     EXPECT_EQ(r.out, c.out);
   }
@@ -263,7 +263,7 @@ TEST(CommandProgram, StatusGivesTheAnswerAsTheExitStatus) {
 // byte of the text reaches the terminal as a control.
 TEST(CommandProgram, BoxesWithoutAToolkitWriteTheirTextsEscaped) {
   const Finished r =
-      runProgram({"--toolkit=none", "MELDEWINDOW", "", "a\x1B]0;pwned\x07" "b\x1B[2Jc\\\\ \\x81 \xC3\xA9\\t", "Zeile 2"}, kClosed,
+      RunProgram({"--toolkit=none", "MELDEWINDOW", "", "a\x1B]0;pwned\x07" "b\x1B[2Jc\\\\ \\x81 \xC3\xA9\\t", "Zeile 2"}, kClosed,
                  kCaptured);
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.err, "Information: a\\x1B]0;pwned\\x07" "b\\x1B[2Jc\\\\ \\x81 \xC3\xA9\\t\nZeile 2\n");
@@ -276,16 +276,16 @@ TEST(CommandProgram, ABoxStandardErrorDidNotTakeIsNotLostSilently) {
   ASSERT_GE(full, 0);
   const int input = MemoryFile("ERRORWINDOW wichtig ''\nBOOLSTR 1\n");
   for (const int err : {full, kClosed}) {
-    EXPECT_EQ(runProgram({"--toolkit=none", "ERRORWINDOW", "wichtig", ""}, kClosed, kCaptured, false, err).exitStatus, 2);
-    EXPECT_EQ(runProgram({"--status", "--toolkit=none", "ERRORWINDOW", "wichtig", ""}, kClosed, kCaptured, false, err)
+    EXPECT_EQ(RunProgram({"--toolkit=none", "ERRORWINDOW", "wichtig", ""}, kClosed, kCaptured, false, err).exitStatus, 2);
+    EXPECT_EQ(RunProgram({"--status", "--toolkit=none", "ERRORWINDOW", "wichtig", ""}, kClosed, kCaptured, false, err)
                   .exitStatus,
               255);
     lseek(input, 0, SEEK_SET);
-    const Finished batch = runProgram({"--toolkit=none", "--batch"}, input, kCaptured, false, err);
+    const Finished batch = RunProgram({"--toolkit=none", "--batch"}, input, kCaptured, false, err);
     EXPECT_EQ(batch.exitStatus, 2);
     EXPECT_EQ(batch.out, "\nTRUE\n") << "the run goes on";
   }
-  EXPECT_EQ(runProgram({"--toolkit=none", "BOOLSTR", "1"}, kClosed, kCaptured, false, full).exitStatus, 0)
+  EXPECT_EQ(RunProgram({"--toolkit=none", "BOOLSTR", "1"}, kClosed, kCaptured, false, full).exitStatus, 0)
       << "nothing for standard error, nothing lost";
   close(input);
   close(full);
@@ -295,7 +295,7 @@ TEST(CommandProgram, ABoxStandardErrorDidNotTakeIsNotLostSilently) {
 // window, so that they come before what the program prints.
 TEST(CommandProgram, BatchAnswersComeBeforeAStartedProgramsOutput) {
   const int input = MemoryFile("BOOLSTR 1\nWAITEXEC 'echo child-output' 0\nBOOLSTR 0\nMELDEWINDOW '' Hinweis ''\n");
-  const Finished r = runProgram({"--toolkit=none", "--batch"}, input, kCaptured);
+  const Finished r = RunProgram({"--toolkit=none", "--batch"}, input, kCaptured);
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.out, "TRUE\nchild-output\n0\nFALSE\n\n");
   close(input);

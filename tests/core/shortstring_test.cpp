@@ -7,7 +7,7 @@
 namespace mervant {
 namespace {
 
-std::string text(const ShortString& s) { return s.str(); }
+std::string Text(const ShortString& s) { return s.str(); }
 
 TEST(ShortString, LayoutAndConstruction) {
   static_assert(sizeof(ShortString) == 256);
@@ -33,14 +33,14 @@ TEST(ShortString, StoreTruncCutsToTheCapacityAndNeverWritesBeyond) {
   // Source and destination the same buffer.
   ShortString same("abcdef");
   StoreTrunc(same, same.data(), 3);
-  EXPECT_EQ(text(same), "abc");
+  EXPECT_EQ(Text(same), "abc");
 }
 
 TEST(ShortString, ConcatStrKeepsTheFirst255Characters) {
   const ShortString a(std::string(200, 'a')), b(std::string(200, 'b'));
-  EXPECT_EQ(text(ConcatStr(a, b)), std::string(200, 'a') + std::string(55, 'b'));
-  EXPECT_EQ(text(ConcatStr("ab", "cd")), "abcd");
-  EXPECT_EQ(text(ConcatStr("", "")), "");
+  EXPECT_EQ(Text(ConcatStr(a, b)), std::string(200, 'a') + std::string(55, 'b'));
+  EXPECT_EQ(Text(ConcatStr("ab", "cd")), "abcd");
+  EXPECT_EQ(Text(ConcatStr("", "")), "");
 }
 
 TEST(ShortString, SubStrClampsIndexAndCount) {
@@ -48,7 +48,7 @@ TEST(ShortString, SubStrClampsIndexAndCount) {
   for (const Case& c : {Case{"abc", 0, 2, "ab"}, Case{"abc", 3, 5, "c"}, Case{"abc", 4, 1, ""},
                         Case{"abc", 2, -1, ""}, Case{"abc", -5, 255, "abc"}, Case{"abc", 1, 0, ""},
                         Case{"", 1, 1, ""}, Case{"abc", 32767, 32767, ""}, Case{"abc", -32768, 2, "ab"}}) {
-    EXPECT_EQ(text(SubStr(c.s, static_cast<std::int16_t>(c.index), static_cast<std::int16_t>(c.count))), c.expected)
+    EXPECT_EQ(Text(SubStr(c.s, static_cast<std::int16_t>(c.index), static_cast<std::int16_t>(c.count))), c.expected)
         << c.s << " " << c.index << " " << c.count;
   }
 }
@@ -79,7 +79,7 @@ TEST(ShortString, DeleteCharsChangesNothingOutOfRangeAndClampsTheCount) {
                         Case{"abcdef", 1, -1, "abcdef"}, Case{"abcdef", 256, 1, "abcdef"}, Case{"abcdef", -1, 3, "abcdef"}}) {
     ShortString s(c.s);
     DeleteChars(s, static_cast<std::int16_t>(c.index), static_cast<std::int16_t>(c.count));
-    EXPECT_EQ(text(s), c.expected) << c.s << " " << c.index << " " << c.count;
+    EXPECT_EQ(Text(s), c.expected) << c.s << " " << c.index << " " << c.count;
   }
 }
 
@@ -100,20 +100,20 @@ TEST(ShortString, InsertStrKeepsTheCapacity) {
                         Case{"abc", 4, "abcXY"}, Case{"abc", 200, "abcXY"}, Case{"", 1, "XY"}}) {
     ShortString s(c.s);
     InsertStr("XY", s, static_cast<std::int16_t>(c.index));
-    EXPECT_EQ(text(s), c.expected) << c.s << " " << c.index;
+    EXPECT_EQ(Text(s), c.expected) << c.s << " " << c.index;
   }
 }
 
 TEST(ShortString, StringVarReadsNoMoreThanTheCapacity) {
   unsigned char buffer[4] = {200, 'a', 'b', 'c'};  // a length byte that lies
-  EXPECT_EQ(text(StringVar(buffer, 3).read()), "abc");
+  EXPECT_EQ(Text(StringVar(buffer, 3).read()), "abc");
 }
 
 TEST(ShortString, CharFillAndCase) {
-  EXPECT_EQ(text(CharStr('q')), "q");
-  EXPECT_EQ(text(FillStr('*', 3)), "***");
+  EXPECT_EQ(Text(CharStr('q')), "q");
+  EXPECT_EQ(Text(FillStr('*', 3)), "***");
   EXPECT_EQ(FillStr('*', 255).length(), 255);
-  EXPECT_EQ(text(FillStr('*', 0)), "");
+  EXPECT_EQ(Text(FillStr('*', 0)), "");
   EXPECT_EQ(UpCaseChar('z'), 'Z');
   EXPECT_EQ(UpCaseChar(0xE4), 0xE4);
   EXPECT_EQ(UpCaseChar(0xDF), 0xDF);
@@ -121,13 +121,13 @@ TEST(ShortString, CharFillAndCase) {
     const bool lower = c >= 'a' && c <= 'z';
     EXPECT_EQ(UpCaseChar(static_cast<unsigned char>(c)), lower ? c - 32 : c);
   }
-  EXPECT_EQ(text(UpperAscii("a\xE4z1")), "A\xE4Z1");
+  EXPECT_EQ(Text(UpperAscii("a\xE4z1")), "A\xE4Z1");
 }
 
 TEST(ShortString, ZeroTerminatedRoundTripStopsAtTheFirstZero) {
   char buffer[256];
   ToZeroTerminated(ShortString(std::string_view("abc\0ef", 6)), buffer);
-  EXPECT_EQ(text(FromZeroTerminated(buffer)), "abc");
+  EXPECT_EQ(Text(FromZeroTerminated(buffer)), "abc");
   char noZero[256];
   std::memset(noZero, 'q', sizeof noZero);
   EXPECT_EQ(FromZeroTerminated(noZero).length(), 255);

@@ -10,7 +10,7 @@
 namespace mervant::platform {
 namespace {
 
-int characters(std::string_view text) { return static_cast<int>(Utf8Length(text)); }
+int CharacterCount(std::string_view text) { return static_cast<int>(Utf8Length(text)); }
 
 TEST(TextWrap, BreaksBetweenWordsAndCutsOnlyWhatIsLongerThanALine) {
   struct Case {
@@ -30,7 +30,7 @@ TEST(TextWrap, BreaksBetweenWordsAndCutsOnlyWhatIsLongerThanALine) {
       {"trailing blanks kept", "eins  ", 20, {"eins  "}},
       {"tabs to the next eighth column", "a\tb", 20, {"a       b"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.width, characters), c.lines) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.width, CharacterCount), c.lines) << c.name;
 }
 
 TEST(BoxLines, CarriageReturnsAndCrLfBreakLines) {

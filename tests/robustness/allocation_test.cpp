@@ -109,12 +109,12 @@ namespace {
 
 // Keeps every result alive, so that no call can be dropped as unused.
 volatile unsigned sink;
-void keep(const ShortString& s) { sink = sink + s.length(); }
-void keep(const Real48& r) { sink = sink + r.bytes()[0]; }
-void keep(const void* p) { sink = sink + (p != nullptr); }
+void Keep(const ShortString& s) { sink = sink + s.length(); }
+void Keep(const Real48& r) { sink = sink + r.bytes()[0]; }
+void Keep(const void* p) { sink = sink + (p != nullptr); }
 template <typename Number>
   requires std::is_arithmetic_v<Number>
-void keep(Number v) {
+void Keep(Number v) {
   sink = sink + (v != 0);
 }
 
@@ -146,34 +146,34 @@ struct TextCase {
 
 // Every routine that takes a text, each called on every text of kTexts.
 const TextCase kTextRoutines[] = {
-    {"RSTRIP", [](const ShortString& t) { ShortString s = t; keep(RSTRIP(StringVar(s))); }},
-    {"RSTRIP capacity 10", [](const ShortString& t) { ShortString s = t; s.setLength(t.length() > 10 ? 10 : t.length()); keep(RSTRIP(StringVar(s, 10))); }},
-    {"STRIP", [](const ShortString& t) { ShortString s = t; keep(STRIP(StringVar(s))); }},
-    {"NOSPACE", [](const ShortString& t) { ShortString s = t; keep(NOSPACE(StringVar(s))); }},
-    {"SPDEL", [](const ShortString& t) { keep(SPDEL(t)); }},
-    {"DELSPACE", [](const ShortString& t) { keep(DELSPACE(t)); }},
-    {"TrimTrailingBlanks", [](const ShortString& t) { ShortString s = t; TrimTrailingBlanks(s); keep(s); }},
-    {"UPSTR", [](const ShortString& t) { keep(UPSTR(t)); }},
-    {"DOWNSTR", [](const ShortString& t) { keep(DOWNSTR(t)); }},
-    {"LOWSERCASE", [](const ShortString& t) { keep(LOWSERCASE(t)); }},
-    {"UPGANS", [](const ShortString& t) { keep(UPGANS(t)); }},
-    {"EXGANS", [](const ShortString& t) { keep(EXGANS(t)); }},
-    {"F", [](const ShortString& t) { keep(F(t, 255)); keep(F(t, 3)); }},
-    {"LEFT", [](const ShortString& t) { keep(LEFT(t, 255)); keep(LEFT(t, 3)); }},
-    {"RIGHT", [](const ShortString& t) { keep(RIGHT(t, 255)); keep(RIGHT(t, 3)); keep(RIGHT(t, -1)); }},
-    {"RIGHTNULL", [](const ShortString& t) { keep(RIGHTNULL(t, 255)); keep(RIGHTNULL(t, 3)); }},
-    {"CENTBLEN", [](const ShortString& t) { keep(CENTBLEN(t, 255)); keep(CENTBLEN(t, 3)); }},
-    {"BACKPOS", [](const ShortString& t) { keep(BACKPOS(' ', t)); keep(BACKPOS('#', t)); }},
-    {"CPOS", [](const ShortString& t) { keep(CPOS(ShortString("e 1"), t)); keep(CPOS(t, t)); keep(CPOS(ShortString("#"), t)); }},
-    {"STRING_ANSI2OEM", [](const ShortString& t) { keep(STRING_ANSI2OEM(true, t)); keep(STRING_ANSI2OEM(false, t)); }},
-    {"STRING_OEM2ANSI", [](const ShortString& t) { keep(STRING_OEM2ANSI(true, t)); keep(STRING_OEM2ANSI(false, t)); }},
-    {"DEFEXT", [](const ShortString& t) { keep(DEFEXT(t, ShortString(".TXT"))); keep(DEFEXT(t, t)); }},
-    {"GETSTR", [](const ShortString&) { keep(GETSTR(nullptr)); }},
-    {"STRINT", [](const ShortString& t) { keep(STRINT(t)); }},
-    {"TextToReal", [](const ShortString& t) { keep(TextToReal(t).value); }},
-    {"STRDEZ", [](const ShortString& t) { keep(STRDEZ(t)); }},
-    {"ParseDateText", [](const ShortString& t) { std::uint16_t d, m, y; keep(ParseDateText(t, d, m, y)); }},
-    {"STRDATE", [](const ShortString& t) { keep(STRDATE(t)); }},
+    {"RSTRIP", [](const ShortString& t) { ShortString s = t; Keep(RSTRIP(StringVar(s))); }},
+    {"RSTRIP capacity 10", [](const ShortString& t) { ShortString s = t; s.setLength(t.length() > 10 ? 10 : t.length()); Keep(RSTRIP(StringVar(s, 10))); }},
+    {"STRIP", [](const ShortString& t) { ShortString s = t; Keep(STRIP(StringVar(s))); }},
+    {"NOSPACE", [](const ShortString& t) { ShortString s = t; Keep(NOSPACE(StringVar(s))); }},
+    {"SPDEL", [](const ShortString& t) { Keep(SPDEL(t)); }},
+    {"DELSPACE", [](const ShortString& t) { Keep(DELSPACE(t)); }},
+    {"TrimTrailingBlanks", [](const ShortString& t) { ShortString s = t; TrimTrailingBlanks(s); Keep(s); }},
+    {"UPSTR", [](const ShortString& t) { Keep(UPSTR(t)); }},
+    {"DOWNSTR", [](const ShortString& t) { Keep(DOWNSTR(t)); }},
+    {"LOWSERCASE", [](const ShortString& t) { Keep(LOWSERCASE(t)); }},
+    {"UPGANS", [](const ShortString& t) { Keep(UPGANS(t)); }},
+    {"EXGANS", [](const ShortString& t) { Keep(EXGANS(t)); }},
+    {"F", [](const ShortString& t) { Keep(F(t, 255)); Keep(F(t, 3)); }},
+    {"LEFT", [](const ShortString& t) { Keep(LEFT(t, 255)); Keep(LEFT(t, 3)); }},
+    {"RIGHT", [](const ShortString& t) { Keep(RIGHT(t, 255)); Keep(RIGHT(t, 3)); Keep(RIGHT(t, -1)); }},
+    {"RIGHTNULL", [](const ShortString& t) { Keep(RIGHTNULL(t, 255)); Keep(RIGHTNULL(t, 3)); }},
+    {"CENTBLEN", [](const ShortString& t) { Keep(CENTBLEN(t, 255)); Keep(CENTBLEN(t, 3)); }},
+    {"BACKPOS", [](const ShortString& t) { Keep(BACKPOS(' ', t)); Keep(BACKPOS('#', t)); }},
+    {"CPOS", [](const ShortString& t) { Keep(CPOS(ShortString("e 1"), t)); Keep(CPOS(t, t)); Keep(CPOS(ShortString("#"), t)); }},
+    {"STRING_ANSI2OEM", [](const ShortString& t) { Keep(STRING_ANSI2OEM(true, t)); Keep(STRING_ANSI2OEM(false, t)); }},
+    {"STRING_OEM2ANSI", [](const ShortString& t) { Keep(STRING_OEM2ANSI(true, t)); Keep(STRING_OEM2ANSI(false, t)); }},
+    {"DEFEXT", [](const ShortString& t) { Keep(DEFEXT(t, ShortString(".TXT"))); Keep(DEFEXT(t, t)); }},
+    {"GETSTR", [](const ShortString&) { Keep(GETSTR(nullptr)); }},
+    {"STRINT", [](const ShortString& t) { Keep(STRINT(t)); }},
+    {"TextToReal", [](const ShortString& t) { Keep(TextToReal(t).value); }},
+    {"STRDEZ", [](const ShortString& t) { Keep(STRDEZ(t)); }},
+    {"ParseDateText", [](const ShortString& t) { std::uint16_t d, m, y; Keep(ParseDateText(t, d, m, y)); }},
+    {"STRDATE", [](const ShortString& t) { Keep(STRDATE(t)); }},
 };
 
 const ShortString* const kTexts[] = {&kEmpty, &kTypical, &kQuoted, &kBlanks, &kSharpS, &kQuotes, &kDigits};
@@ -202,49 +202,49 @@ struct Call {
 // The routines that take no text, each with its typical and its extreme arguments; and the texts
 // that only one routine reads.
 const Call kOtherCalls[] = {
-    {"SPACE", [] { keep(SPACE(12)); keep(SPACE(32767)); keep(SPACE(-32768)); }},
-    {"STROF", [] { keep(STROF('*', 3)); keep(STROF('\xDF', 255)); }},
-    {"BOOLSTR", [] { keep(BOOLSTR(true)); keep(BOOLSTR(false)); }},
-    {"HEX", [] { keep(HEX(255)); keep(HEX(-1)); }},
-    {"MIN", [] { keep(MIN(-1, 1)); }},
-    {"ZEROSTRTOSTR", [] { keep(ZEROSTRTOSTR("C:\\DIR\\FILE.TXT")); keep(ZEROSTRTOSTR(kLongZeroTerminated.c_str())); }},
-    {"REMSTR of null", [] { StringRef ref = nullptr; keep(REMSTR(&ref)); }},
-    {"INTSTR", [] { keep(INTSTR(12345)); keep(INTSTR(-2147483647 - 1)); }},
-    {"FORMINTSTR", [] { keep(FORMINTSTR(7, 2)); keep(FORMINTSTR(-5, 255)); keep(FORMINTSTR(-5, 65535)); }},
-    {"RIGHTINTSTR", [] { keep(RIGHTINTSTR(7, 2)); keep(RIGHTINTSTR(-2147483647 - 1, 255)); }},
+    {"SPACE", [] { Keep(SPACE(12)); Keep(SPACE(32767)); Keep(SPACE(-32768)); }},
+    {"STROF", [] { Keep(STROF('*', 3)); Keep(STROF('\xDF', 255)); }},
+    {"BOOLSTR", [] { Keep(BOOLSTR(true)); Keep(BOOLSTR(false)); }},
+    {"HEX", [] { Keep(HEX(255)); Keep(HEX(-1)); }},
+    {"MIN", [] { Keep(MIN(-1, 1)); }},
+    {"ZEROSTRTOSTR", [] { Keep(ZEROSTRTOSTR("C:\\DIR\\FILE.TXT")); Keep(ZEROSTRTOSTR(kLongZeroTerminated.c_str())); }},
+    {"REMSTR of null", [] { StringRef ref = nullptr; Keep(REMSTR(&ref)); }},
+    {"INTSTR", [] { Keep(INTSTR(12345)); Keep(INTSTR(-2147483647 - 1)); }},
+    {"FORMINTSTR", [] { Keep(FORMINTSTR(7, 2)); Keep(FORMINTSTR(-5, 255)); Keep(FORMINTSTR(-5, 65535)); }},
+    {"RIGHTINTSTR", [] { Keep(RIGHTINTSTR(7, 2)); Keep(RIGHTINTSTR(-2147483647 - 1, 255)); }},
     {"STRINT", [] {
-       keep(STRINT(ShortString("$FFFFFFFF")));
-       keep(STRINT(ShortString("2147483648")));
-       keep(STRINT(kNines));
+       Keep(STRINT(ShortString("$FFFFFFFF")));
+       Keep(STRINT(ShortString("2147483648")));
+       Keep(STRINT(kNines));
      }},
-    {"STRDEZ", [] { keep(STRDEZ(ShortString("-2.5E+1"))); keep(STRDEZ(ShortString("1e-45"))); keep(STRDEZ(ShortString("1E$10"))); }},
-    {"DEZSTR", [] { keep(DEZSTR(kTenth)); keep(DEZSTR(kLargest)); keep(DEZSTR(kSmallest)); keep(DEZSTR(kLargestNegative)); }},
-    {"RealToText", [] { keep(RealToText(kLargest.toLongDouble(), 255, 18)); keep(RealToText(-0.001L, 0, 2)); }},
-    {"RUNDEN", [] { keep(RUNDEN(kTenth, 10)); keep(RUNDEN(kLargest, 0)); keep(RUNDEN(kAmount, 2)); }},
+    {"STRDEZ", [] { Keep(STRDEZ(ShortString("-2.5E+1"))); Keep(STRDEZ(ShortString("1e-45"))); Keep(STRDEZ(ShortString("1E$10"))); }},
+    {"DEZSTR", [] { Keep(DEZSTR(kTenth)); Keep(DEZSTR(kLargest)); Keep(DEZSTR(kSmallest)); Keep(DEZSTR(kLargestNegative)); }},
+    {"RealToText", [] { Keep(RealToText(kLargest.toLongDouble(), 255, 18)); Keep(RealToText(-0.001L, 0, 2)); }},
+    {"RUNDEN", [] { Keep(RUNDEN(kTenth, 10)); Keep(RUNDEN(kLargest, 0)); Keep(RUNDEN(kAmount, 2)); }},
     {"FORMDEZSTR", [] {
-       keep(FORMDEZSTR(kAmount, 16, 1));
-       keep(FORMDEZSTR(kAmount, 255, 10));
-       keep(FORMDEZSTR(kLargestNegative, 255, 10));
-       keep(FORMDEZSTR(kSmallest, 3, 10));
+       Keep(FORMDEZSTR(kAmount, 16, 1));
+       Keep(FORMDEZSTR(kAmount, 255, 10));
+       Keep(FORMDEZSTR(kLargestNegative, 255, 10));
+       Keep(FORMDEZSTR(kSmallest, 3, 10));
      }},
-    {"SIMPLEFORMDEZSTR", [] { keep(SIMPLEFORMDEZSTR(kAmount, 255, 10)); keep(SIMPLEFORMDEZSTR(kLargestNegative, 255, 10)); }},
-    {"DATEPACK", [] { keep(DATEPACK(24, 12, 96)); keep(DATEPACK(-32768, 14, -32768)); }},
+    {"SIMPLEFORMDEZSTR", [] { Keep(SIMPLEFORMDEZSTR(kAmount, 255, 10)); Keep(SIMPLEFORMDEZSTR(kLargestNegative, 255, 10)); }},
+    {"DATEPACK", [] { Keep(DATEPACK(24, 12, 96)); Keep(DATEPACK(-32768, 14, -32768)); }},
     {"SPLITDATE", [] {
        std::uint16_t d, m, y;
        SPLITDATE(3220, &d, &m, &y);
        SPLITDATE(-32768, &d, &m, &y);
-       keep(d + m + y);
+       Keep(d + m + y);
      }},
-    {"SDATESTR", [] { keep(SDATESTR(3220)); keep(SDATESTR(-32767)); keep(SDATESTR(-32768)); }},
-    {"DATESTR", [] { keep(DATESTR(3220)); keep(DATESTR(-32767)); keep(DATESTR(-32768)); }},
-    {"TIMESTR", [] { keep(TIMESTR(49500)); keep(TIMESTR(-2147483647 - 1)); }},
-    {"STRDATE", [] { keep(STRDATE(ShortString("0"))); keep(STRDATE(ShortString("-7"))); keep(STRDATE(ShortString("24.12.1996"))); }},
-    {"GETSYSZEIT", [] { std::int32_t date, seconds; GETSYSZEIT(&date, &seconds); keep(date + seconds); }},
+    {"SDATESTR", [] { Keep(SDATESTR(3220)); Keep(SDATESTR(-32767)); Keep(SDATESTR(-32768)); }},
+    {"DATESTR", [] { Keep(DATESTR(3220)); Keep(DATESTR(-32767)); Keep(DATESTR(-32768)); }},
+    {"TIMESTR", [] { Keep(TIMESTR(49500)); Keep(TIMESTR(-2147483647 - 1)); }},
+    {"STRDATE", [] { Keep(STRDATE(ShortString("0"))); Keep(STRDATE(ShortString("-7"))); Keep(STRDATE(ShortString("24.12.1996"))); }},
+    {"GETSYSZEIT", [] { std::int32_t date, seconds; GETSYSZEIT(&date, &seconds); Keep(date + seconds); }},
     {"calendar conversions", [] {
-       keep(ToYearMonthDay(3220).ok());
-       keep(ToSysDays(-32143).time_since_epoch().count());
-       keep(FromYearMonthDay(std::chrono::year(1996) / 12 / 24));
-       keep(FromSysDays(std::chrono::sys_days(std::chrono::days(0))));
+       Keep(ToYearMonthDay(3220).ok());
+       Keep(ToSysDays(-32143).time_since_epoch().count());
+       Keep(FromYearMonthDay(std::chrono::year(1996) / 12 / 24));
+       Keep(FromSysDays(std::chrono::sys_days(std::chrono::days(0))));
      }},
 };
 
@@ -258,8 +258,8 @@ TEST(AllocationTest, NumberDateAndOtherTextRoutinesAllocateNothing) {
 
 TEST(AllocationTest, StoredTextsAreReadAndReleasedWithoutAllocating) {
   StringRef ref = STORESTR(kSharpS);
-  EXPECT_EQ(AllocationsDuring([&] { keep(GETSTR(ref)); }), 0u) << "GETSTR";
-  EXPECT_EQ(AllocationsDuring([&] { keep(REMSTR(&ref)); }), 0u) << "REMSTR";
+  EXPECT_EQ(AllocationsDuring([&] { Keep(GETSTR(ref)); }), 0u) << "GETSTR";
+  EXPECT_EQ(AllocationsDuring([&] { Keep(REMSTR(&ref)); }), 0u) << "REMSTR";
 }
 
 // The file routines on their paths without a message, the copy's block buffer included.
@@ -272,10 +272,10 @@ TEST(AllocationTest, FileRoutinesAllocateNothing) {
   for (int i = 0; i < 5000; ++i) std::fputc(i & 0xFF, file);
   std::fclose(file);
   const ShortString sourceName(source), copyName(copy);
-  EXPECT_EQ(AllocationsDuring([&] { keep(EXIST(sourceName)); }), 0u) << "EXIST";
-  EXPECT_EQ(AllocationsDuring([&] { keep(FILE_SIZE(sourceName)); }), 0u) << "FILE_SIZE";
-  EXPECT_EQ(AllocationsDuring([&] { keep(FILE_COPY(sourceName, copyName)); }), 0u) << "FILE_COPY onto a new file";
-  EXPECT_EQ(AllocationsDuring([&] { keep(FILE_COPY(sourceName, copyName)); }), 0u) << "FILE_COPY onto an old file";
+  EXPECT_EQ(AllocationsDuring([&] { Keep(EXIST(sourceName)); }), 0u) << "EXIST";
+  EXPECT_EQ(AllocationsDuring([&] { Keep(FILE_SIZE(sourceName)); }), 0u) << "FILE_SIZE";
+  EXPECT_EQ(AllocationsDuring([&] { Keep(FILE_COPY(sourceName, copyName)); }), 0u) << "FILE_COPY onto a new file";
+  EXPECT_EQ(AllocationsDuring([&] { Keep(FILE_COPY(sourceName, copyName)); }), 0u) << "FILE_COPY onto an old file";
   EXPECT_EQ(AllocationsDuring([&] { FILE_DEL(copyName); }), 0u) << "FILE_DEL";
   EXPECT_EQ(AllocationsDuring([&] { FILE_DEL(sourceName); }), 0u) << "FILE_DEL";
   EXPECT_EQ(rmdir(directory), 0) << "a file is left";

@@ -157,7 +157,7 @@ TEST(HeapStringsDeathTest, SixteenBitForeignReferenceIsNeverRead) {
 }
 
 // Calls a routine on the frame pushed so far and clears the stack; the registers' dx:ax.
-std::uint32_t call16(testing::Host16& host, std::uint16_t ordinal, int removed) {
+std::uint32_t Call16(testing::Host16& host, std::uint16_t ordinal, int removed) {
   MvRegisters16 registers{};
   EXPECT_EQ(mv_call16(ordinal, host.stack(), host.stackBytes(), host.api(), &registers), removed) << ordinal;
   host.clearStack();
@@ -166,21 +166,21 @@ std::uint32_t call16(testing::Host16& host, std::uint16_t ordinal, int removed) 
 
 std::uint32_t Store16(testing::Host16& host, std::string_view text) {
   host.push32(host.placeText(text));
-  return call16(host, 44, 4);
+  return Call16(host, 44, 4);
 }
 
 std::string Get16(testing::Host16& host, std::uint32_t block) {
   const std::uint32_t result = host.reserve(256);
   host.push32(result);
   host.push32(block);
-  call16(host, 47, 4);
+  Call16(host, 47, 4);
   const unsigned char* text = host.at(result);
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
 void Remove16(testing::Host16& host, std::uint32_t block) {
   host.push32(host.place(&block, 4));
-  call16(host, 45, 4);
+  Call16(host, 45, 4);
 }
 
 TEST(HeapStrings, EachSixteenBitHostSeesOnlyItsOwnBlocks) {

@@ -166,14 +166,14 @@ TEST_F(CallersBuffer, ResultNeverOutgrowsTheCallersString) {
 [[gnu::target("ssse3")]] void ExpectSamePacking() {
   alignas(16) unsigned char bytes[16];
   for (int lane = 0; lane < 16; ++lane) bytes[lane] = static_cast<unsigned char>(0xA0 + lane);
-  const scan::Block b = scan::load(bytes);
+  const scan::Block b = scan::Load(bytes);
   for (unsigned removed = 0; removed <= scan::kAllLanes; ++removed) {
     const scan::Packed steps = scan::RemoveLanes(b, removed), shuffled = scan::RemoveLanesByShuffle(b, removed);
     ASSERT_EQ(steps.low, shuffled.low);
     ASSERT_EQ(steps.high, shuffled.high);
     alignas(16) unsigned char a[16], c[16];
-    scan::store(a, steps.b);
-    scan::store(c, shuffled.b);
+    scan::Store(a, steps.b);
+    scan::Store(c, shuffled.b);
     ASSERT_EQ(0, std::memcmp(a, c, steps.low)) << removed;
     ASSERT_EQ(0, std::memcmp(a + 8, c + 8, steps.high)) << removed;
     // And they are the kept lanes: each half's, in order.

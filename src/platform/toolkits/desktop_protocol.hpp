@@ -90,7 +90,7 @@ struct Message {
 
 namespace detail {
 
-inline void put(Bytes& out, std::uint32_t value, int bytes) {
+inline void PutNumber(Bytes& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
@@ -140,17 +140,17 @@ inline platform::ChooserRequest ChooserRequestOf(const Message& message) {
 
 inline Bytes Encode(const Message& message) {
   Bytes body;
-  detail::put(body, static_cast<std::uint16_t>(message.type), 2);
-  detail::put(body, message.id, 4);
-  detail::put(body, static_cast<std::uint32_t>(message.numbers.size()), 2);
-  for (const std::int32_t n : message.numbers) detail::put(body, static_cast<std::uint32_t>(n), 4);
-  detail::put(body, static_cast<std::uint32_t>(message.texts.size()), 2);
+  detail::PutNumber(body, static_cast<std::uint16_t>(message.type), 2);
+  detail::PutNumber(body, message.id, 4);
+  detail::PutNumber(body, static_cast<std::uint32_t>(message.numbers.size()), 2);
+  for (const std::int32_t n : message.numbers) detail::PutNumber(body, static_cast<std::uint32_t>(n), 4);
+  detail::PutNumber(body, static_cast<std::uint32_t>(message.texts.size()), 2);
   for (const Bytes& text : message.texts) {
-    detail::put(body, static_cast<std::uint32_t>(text.size()), 4);
+    detail::PutNumber(body, static_cast<std::uint32_t>(text.size()), 4);
     body += text;
   }
   Bytes frame;
-  detail::put(frame, static_cast<std::uint32_t>(body.size()), 4);
+  detail::PutNumber(frame, static_cast<std::uint32_t>(body.size()), 4);
   return frame + body;
 }
 

@@ -50,7 +50,7 @@ int SignalIndex(int signal) {
 
 // The terminal as it was, the host's handler back, and the signal once more, now unblocked. If the
 // process goes on (its handler returned, or it was stopped and continued), the box goes on too.
-void onSignal(int signal) {
+void OnSignal(int signal) {
   const int savedErrno = errno;
   const int i = SignalIndex(signal);
   ::tcsetattr(terminal.fd, TCSANOW, &terminal.original);
@@ -89,7 +89,7 @@ bool EnterRaw(int fd) {
     terminal.installed[i] = current.sa_handler != SIG_IGN;  // a signal the host ignores stays ignored
     if (!terminal.installed[i]) continue;
     struct sigaction handler{};
-    handler.sa_handler = &onSignal;
+    handler.sa_handler = &OnSignal;
     sigemptyset(&handler.sa_mask);
     ::sigaction(kSignals[i], &handler, &terminal.previous[i]);
   }

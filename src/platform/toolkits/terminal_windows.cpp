@@ -182,7 +182,7 @@ class TerminalArea {
 };
 
 // In static storage and never destroyed: windows closed while the library unloads still draw.
-TerminalArea& area() {
+TerminalArea& SharedArea() {
   alignas(TerminalArea) static unsigned char storage[sizeof(TerminalArea)];
   static TerminalArea* const shared = new (storage) TerminalArea();
   return *shared;
@@ -198,7 +198,7 @@ int ControllingTerminalColumns() {
 
 class TerminalWaitWindow final : public WaitWindow {
  public:
-  ~TerminalWaitWindow() override { area().setWaitLines({}); }
+  ~TerminalWaitWindow() override { SharedArea().setWaitLines({}); }
   void show() override {}
   TextExtent measure(std::string_view line) override {
     return {kTerminalCharWidth * static_cast<int>(line.size()), kTerminalLineHeight};
@@ -213,18 +213,18 @@ class TerminalWaitWindow final : public WaitWindow {
       text += line.text;
       shown.push_back(ShownOnTerminal(std::string_view(text).substr(0, width)));
     }
-    area().setWaitLines(std::move(shown));
+    SharedArea().setWaitLines(std::move(shown));
   }
 };
 
 class TerminalGaugeWindow final : public GaugeWindow {
  public:
-  ~TerminalGaugeWindow() override { area().setGauge(std::nullopt); }
+  ~TerminalGaugeWindow() override { SharedArea().setGauge(std::nullopt); }
   void setLabel(std::string_view text) override { label_ = text; }
   void show() override { paintValue(value()); }
 
  protected:
-  void paintValue(std::int32_t value) override { area().setGauge(GaugeLine(label_, value, ControllingTerminalColumns())); }
+  void paintValue(std::int32_t value) override { SharedArea().setGauge(GaugeLine(label_, value, ControllingTerminalColumns())); }
 
  private:
   std::string label_;

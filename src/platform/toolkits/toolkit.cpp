@@ -123,7 +123,7 @@ std::atomic<ToolkitChoice> chosen{ToolkitChoice::Automatic};
 std::atomic<DesktopToolkit*> desktopInstance{nullptr};
 std::mutex desktopCreation;
 
-DesktopToolkit& desktopToolkit() {
+DesktopToolkit& SharedDesktopToolkit() {
   if (DesktopToolkit* desktop = desktopInstance.load(std::memory_order_acquire)) return *desktop;
   const std::lock_guard guard(desktopCreation);
   if (desktopInstance.load(std::memory_order_relaxed) == nullptr) {
@@ -147,7 +147,7 @@ Toolkit& ActiveToolkit() {
   switch (chosen.load(std::memory_order_acquire)) {
     case ToolkitChoice::Automatic:
     case ToolkitChoice::Desktop:
-      if (desktopToolkit().available()) return desktopToolkit();
+      if (SharedDesktopToolkit().available()) return SharedDesktopToolkit();
       return ToolkitWithoutDisplay();
     case ToolkitChoice::Terminal:
       return ToolkitWithoutDisplay();
