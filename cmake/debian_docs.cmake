@@ -1,6 +1,6 @@
 # Run by CPack between staging the files of each package and packing them: every Debian package
-# carries usr/share/doc/<package>/changelog.Debian.gz, made from CHANGELOG.md: one entry for each
-# "## VERSION" section, its lines as the entry's items. The date is the build's (SOURCE_DATE_EPOCH
+# carries usr/share/doc/<package>/copyright and changelog.Debian.gz, the latter made from
+# CHANGELOG.md: one entry for each "## VERSION" section, its lines as the entry's items. The date is the build's (SOURCE_DATE_EPOCH
 # when set, so that a rebuild gives the same bytes).
 file(STRINGS ${CPACK_MERVANT_CHANGELOG} lines ENCODING UTF-8)
 string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -37,7 +37,7 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   if(IS_DIRECTORY ${staged})
     set(doc ${staged}${CPACK_PACKAGING_INSTALL_PREFIX}/share/doc/${package})
     file(MAKE_DIRECTORY ${doc})
+    file(COPY_FILE ${CPACK_RESOURCE_FILE_LICENSE} ${doc}/copyright)
     file(COPY_FILE ${plain}.gz ${doc}/changelog.Debian.gz)
   endif()
 endforeach()
-file(REMOVE ${plain}.gz)
