@@ -26,9 +26,9 @@
 #include <stdint.h>
 
 #define MERVANT_VERSION_MAJOR 0
-#define MERVANT_VERSION_MINOR 2
+#define MERVANT_VERSION_MINOR 3
 #define MERVANT_VERSION_PATCH 0
-#define MERVANT_VERSION_STRING "0.2.0"
+#define MERVANT_VERSION_STRING "0.3.0"
 
 #ifdef __cplusplus
 extern "C" {
