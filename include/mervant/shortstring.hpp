@@ -14,6 +14,9 @@
 
 namespace mervant MERVANT_VISIBLE {
 
+template <auto Form>
+struct ReturnedText;
+
 namespace detail {
 // Copies the n bytes (at most 256) of a text that does not overlap its destination. Up to 16
 // bytes go as two overlapping moves, which costs less than a call; longer texts call libc's
@@ -109,6 +112,15 @@ class ShortString {
   friend bool operator==(const ShortString& a, const ShortString& b) noexcept { return a.view() == b.view(); }
 
  private:
+  // For ReturnedText, whose form writes the length byte and the characters: nothing is written
+  // here. A length byte 0 written first would have to stay, since the form reads the caller's
+  // text, which as far as the compiler knows may lie in the result (SPDEL and CENTBLEN through
+  // the C++ API 1.2 times slower with it).
+  struct Unwritten {};
+  explicit ShortString(Unwritten) noexcept {}
+  template <auto Form>
+  friend struct ReturnedText;
+
   unsigned char bytes_[256];
 };
 static_assert(sizeof(ShortString) == 256);

@@ -31,9 +31,9 @@ class TextView {
 
 // Every text routine is written once, as a form that builds its result at the place it is given:
 // `void Form(unsigned char* result, parameters...) noexcept`, result the 256 bytes of a
-// ShortString, length byte first. A C entry point hands it the caller's buffer where it may;
-// ReturnedText<Form>::call is the same routine returning its result, for the C++ API and
-// wherever a ShortString of our own is wanted.
+// ShortString, length byte first, which it writes on every path without reading them first. A C
+// entry point hands it the caller's buffer where it may; ReturnedText<Form>::call is the same
+// routine returning its result, for the C++ API and wherever a ShortString of our own is wanted.
 template <auto Form>
 struct ReturnedText;
 template <class... P, void (*Form)(unsigned char*, P...) noexcept>
@@ -41,7 +41,7 @@ struct ReturnedText<Form> {
   // Forced inline: GCC kept it as a call of its own in the C++ API's routines, a call more on every
   // one (RIGHT through the C++ API 1.2 times slower).
   [[gnu::always_inline]] static ShortString call(P... parameters) noexcept {
-    ShortString result;
+    ShortString result{ShortString::Unwritten{}};  // the form writes every byte of the text
     Form(result.data(), parameters...);
     return result;
   }
