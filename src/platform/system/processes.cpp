@@ -303,6 +303,18 @@ int OpenPidfd(pid_t pid) noexcept {
 // ten times a second.
 constexpr int kStepsBetweenLooks = 5;
 
+// look(proc, name) on the /proc entry of one process; false without /proc.
+template <class Look>
+bool LookAtProcess(pid_t pid, Look look) noexcept {
+  const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc < 0) return false;
+  char name[16];
+  std::snprintf(name, sizeof name, "%d", static_cast<int>(pid));
+  const bool seen = look(proc, name);
+  close(proc);
+  return seen;
+}
+
 }  // namespace
 
 bool IsSameProgram(const ProgramIdentity& started, const ProgramIdentity& candidate) noexcept {
@@ -321,13 +333,7 @@ bool IsSameProgram(const ProgramIdentity& started, const ProgramIdentity& candid
 }
 
 bool IdentifyProcess(pid_t pid, ProgramIdentity& identity) noexcept {
-  const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc < 0) return false;
-  char name[16];
-  std::snprintf(name, sizeof name, "%d", static_cast<int>(pid));
-  const bool identified = IdentifyEntry(proc, name, identity);
-  close(proc);
-  return identified;
+  return LookAtProcess(pid, [&](int proc, const char* name) { return IdentifyEntry(proc, name, identity); });
 }
 
 pid_t FindCopyOfProgram(const ProgramIdentity& program) noexcept {
@@ -349,13 +355,7 @@ pid_t FindCopyOfProgram(const ProgramIdentity& program) noexcept {
 }
 
 bool IsCopyOfProgram(pid_t pid, const ProgramIdentity& program) noexcept {
-  const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc < 0) return false;
-  char name[16];
-  std::snprintf(name, sizeof name, "%d", static_cast<int>(pid));
-  const bool copy = RunsAsCopy(proc, name, program);
-  close(proc);
-  return copy;
+  return LookAtProcess(pid, [&](int proc, const char* name) { return RunsAsCopy(proc, name, program); });
 }
 
 StartedProgram::~StartedProgram() {
