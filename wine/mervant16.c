@@ -1,4 +1,4 @@
-/* The 16-bit module MERVANT under Wine: every exported ordinal of the generated .spec enters
+/* The 16-bit module MERVANT under Wine: every ordinal of the generated export file enters
  * Call16 with the caller's registers, which runs the library's 16-bit frame (mv_call16) on the
  * caller's stack. The module's state is the library's, once for all 16-bit programs of the Wine
  * process, as the original's shared data segment was. While a routine waits (a box, DELAY,
@@ -258,7 +258,7 @@ static void Call16(uint16_t ordinal, CONTEXT *context) {
   memcpy(loadedSelectors, previousSelectors, sizeof previousSelectors);
 }
 
-/* One entry for each ordinal of the .spec, each naming its ordinal. */
+/* One entry for each ordinal of the export file, each naming its ordinal. */
 #define MERVANT_ENTRY(ordinal) \
   void WINAPI Mervant16Entry##ordinal(CONTEXT *context) { Call16(ordinal, context); }
 #include "mervant16_entries.h"
